@@ -1,0 +1,2 @@
+// The tarnvale program.
+int main() { return 0; }
