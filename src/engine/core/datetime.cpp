@@ -67,22 +67,33 @@ DateTime DateTime::FromUnixSeconds(double seconds) {
 }
 
 std::optional<DateTime> DateTime::ParseIso(std::string_view text) {
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-    char sep = 0;
     std::string t(text);
     if (!t.empty() && (t.back() == 'Z' || t.back() == 'z')) t.pop_back();
+    // Optional fraction of a second, up to seven digits.
+    int64_t fraction = 0;
+    if (const size_t dot = t.find('.'); dot != std::string::npos) {
+        const std::string digits = t.substr(dot + 1);
+        if (digits.empty() || digits.size() > 7 || digits.find_first_not_of("0123456789") != std::string::npos)
+            return std::nullopt;
+        fraction = std::stoll(digits);
+        for (size_t i = digits.size(); i < 7; ++i) fraction *= 10;
+        t.resize(dot);
+        if (t.size() != 19) return std::nullopt;  // a fraction needs the time of day
+    }
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    char sep = 0;
     int consumed = 0;
-    if (std::sscanf(t.c_str(), "%4d-%2d-%2d%n", &y, &mo, &d, &consumed) != 3) return std::nullopt;
-    if (static_cast<size_t>(consumed) != t.size()) {
+    if (std::sscanf(t.c_str(), "%4d-%2d-%2d%n", &y, &mo, &d, &consumed) != 3 || consumed != 10) return std::nullopt;
+    if (t.size() != 10) {
         int more = 0;
         if (std::sscanf(t.c_str() + consumed, "%c%2d:%2d:%2d%n", &sep, &h, &mi, &s, &more) != 4) return std::nullopt;
-        if ((sep != 'T' && sep != ' ') || static_cast<size_t>(consumed + more) != t.size()) return std::nullopt;
+        if ((sep != 'T' && sep != ' ') || more != 9 || t.size() != 19) return std::nullopt;
     }
     if (y < 1 || y > 9999 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59 || h < 0 || mi < 0 || s < 0)
         return std::nullopt;
     DateTime dt(y, mo, d, h, mi, s);
     if (dt.Month() != mo) return std::nullopt;  // 2026-02-30 and the like
-    return dt;
+    return DateTime(dt.Ticks() + fraction);
 }
 
 void DateTime::civil(int& y, int& m, int& d) const { civilFromDays(ticks_ / kTicksPerDay, y, m, d); }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/core/datetime.h"
 
@@ -33,6 +34,10 @@ public:
     static double UptimeSeconds();
     // Seconds on a monotonic counter that does not jump; the origin is arbitrary.
     static double MonotonicSeconds();
+    // An identity of the device's current boot that changes with every restart
+    // (the kernel's boot id on the real source). Empty when the device does not tell.
+    static std::string BootId();
+    static void SetBootId(std::string id);
 };
 
 }  // namespace engine

@@ -78,3 +78,11 @@ TEST(Numeric, ToIntCheckedHandlesNanAndRange) {
     EXPECT_EQ(SaturatingSub(INT32_MIN, 1), INT32_MIN);
     EXPECT_EQ(SaturatingAdd(2, 3), 5);
 }
+
+TEST(DateTime, ParseKeepsFractionsOfTheIsoForm) {
+    const DateTime t = DateTime(2026, 12, 23, 4, 23, 28).Add(TimeSpan(1234567));
+    EXPECT_EQ(DateTime::ParseIso(t.ToIsoString()), t);
+    EXPECT_EQ(DateTime::ParseIso("2026-12-23T04:23:28.5Z"), DateTime(2026, 12, 23, 4, 23, 28).AddSeconds(0.5));
+    EXPECT_FALSE(DateTime::ParseIso("2026-12-23.5"));
+    EXPECT_FALSE(DateTime::ParseIso("2026-12-23T04:23:28.12345678Z"));
+}

@@ -1,0 +1,259 @@
+// The frame loop, start-up and shut-down of the program.
+#include "engine/app/app.h"
+
+#include <SDL.h>
+
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+
+#include "engine/app/state_dump.h"
+#include "engine/app/window.h"
+#include "engine/assets/content_error.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/input/pointer.h"
+#include "engine/l10n/localization.h"
+#include "engine/prefs/prefs.h"
+#include "engine/scene/find.h"
+#include "engine/scene/runtime.h"
+#include "engine/time/clocks.h"
+#include "engine/time/game_time.h"
+
+namespace engine {
+namespace {
+volatile std::sig_atomic_t g_stopSignal = 0;
+extern "C" void onStopSignal(int) { g_stopSignal = 1; }
+}  // namespace
+
+App::App(AppOptions options) : options_(std::move(options)) { current_ = this; }
+
+App::~App() {
+    if (current_ == this) current_ = nullptr;
+}
+
+int App::Run(const Hooks& hooks) {
+    const int started = startUp(hooks);
+    if (started != kExitOk) return shutDown(started);
+    return shutDown(loop());
+}
+
+int App::startUp(const Hooks& hooks) {
+    if (!options_.logFile.empty() && !SetLogFile(options_.logFile)) {
+        std::fprintf(stderr, "tarnvale: cannot write the log file %s\n", options_.logFile.c_str());
+        return kExitUsage;
+    }
+    if (!options_.scriptFile.empty()) {
+        std::string error;
+        script_ = Script::Load(options_.scriptFile, error);
+        if (!script_) {
+            std::fprintf(stderr, "tarnvale: %s\n", error.c_str());
+            return kExitUsage;
+        }
+    }
+    if (options_.seed) Random::Seed(*options_.seed);
+
+    if (options_.headless) {
+        Clocks::UseReal();
+        const DateTime wall = options_.wallClock.value_or(Clocks::UtcNow());
+        const double uptime = options_.uptime.value_or(Clocks::UptimeSeconds());
+        const std::string boot = options_.bootId.empty() ? Clocks::BootId() : options_.bootId;
+        Clocks::UseVirtual(wall, uptime);
+        Clocks::SetBootId(boot);
+    }
+    Time::Reset();
+    std::signal(SIGINT, onStopSignal);
+    std::signal(SIGTERM, onStopSignal);
+
+    std::string error;
+    if (!Prefs::OpenFile(options_.dataDir, error)) {
+        std::fprintf(stderr, "tarnvale: %s\n", error.c_str());
+        return kExitStartupFailed;
+    }
+    try {
+        Localization::Load();
+        if (!options_.headless) {
+            window_ = std::make_unique<Window>();
+            if (!window_->Open("Tarnvale", options_.width, options_.height, error)) {
+                std::fprintf(stderr, "tarnvale: %s\n", error.c_str());
+                window_.reset();
+                return kExitStartupFailed;
+            }
+        }
+        if (hooks.start) hooks.start(*this);
+    } catch (const ContentError& e) {
+        std::fprintf(stderr, "tarnvale: %s\n", e.what());
+        return kExitStartupFailed;
+    }
+    return kExitOk;
+}
+
+void App::Frame(double dt) {
+    if (options_.headless) Clocks::Advance(dt);
+    const int steps = Time::BeginFrame(dt);
+    for (int i = 0; i < steps; ++i) {
+        Time::BeginFixedStep();
+        Runtime::FixedStep();
+    }
+    Runtime::Update();
+    if (window_) drawFrame();
+    Runtime::EndFrame();
+    simulated_ += dt;
+}
+
+void App::drawFrame() {
+    window_->BeginFrame(clear_[0], clear_[1], clear_[2]);
+    for (const std::string& path : pendingScreenshots_) {
+        std::string error;
+        if (!window_->SaveScreenshot(path, error)) Log(error);
+    }
+    pendingScreenshots_.clear();
+    window_->EndFrame();
+}
+
+void App::handleWindowEvents() {
+    window_->PollEvents([this](const SDL_Event& e) {
+        switch (e.type) {
+            case SDL_QUIT: Quit(); break;
+            case SDL_APP_WILLENTERBACKGROUND: Pause(); break;
+            case SDL_APP_DIDENTERFOREGROUND: Resume(); break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) Pause();
+                else if (e.window.event == SDL_WINDOWEVENT_RESTORED) Resume();
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+                    PointerInput::Push({PointerPhase::Down, 0, float(e.button.x), float(e.button.y)});
+                break;
+            case SDL_MOUSEMOTION:
+                if ((e.motion.state & SDL_BUTTON_LMASK) && e.motion.which != SDL_TOUCH_MOUSEID)
+                    PointerInput::Push({PointerPhase::Move, 0, float(e.motion.x), float(e.motion.y)});
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+                    PointerInput::Push({PointerPhase::Up, 0, float(e.button.x), float(e.button.y)});
+                break;
+            default: break;
+        }
+    });
+}
+
+int App::loop() {
+    const bool hasScript = script_.has_value();
+    double last = Clocks::MonotonicSeconds();
+    double fpsSince = last;
+    int fpsFrames = 0;
+    while (!quitRequested_) {
+        if (g_stopSignal) Quit();
+        double dt = options_.fixedDt;
+        if (window_) {
+            handleWindowEvents();
+            const double now = Clocks::MonotonicSeconds();
+            dt = now - last;
+            last = now;
+            if (++fpsFrames, now - fpsSince >= 0.5) {
+                window_->SetTitle("Tarnvale - " + std::to_string(static_cast<int>(fpsFrames / (now - fpsSince) + 0.5)) + " fps");
+                fpsFrames = 0;
+                fpsSince = now;
+            }
+        }
+        if (hasScript) {
+            const Script::Status status = script_->Advance(*this, dt);
+            if (status == Script::Status::Failed) {
+                std::fprintf(stderr, "tarnvale: %s\n", script_->failure().c_str());
+                Log(script_->failure());
+                exitCode_ = kExitScriptFailed;
+                break;
+            }
+            if (quitRequested_) break;
+            if (status == Script::Status::Finished && options_.headless && !options_.runFor) break;
+        }
+        if (paused_) {
+            // In the background nothing runs; a headless run with nothing left to resume it ends.
+            if (options_.headless && (!hasScript || script_->finished())) break;
+            if (window_) SDL_Delay(20);
+            continue;
+        }
+        if (options_.runFor && simulated_ + 1e-9 >= *options_.runFor) break;
+        Frame(dt);
+    }
+    return exitCode_;
+}
+
+int App::shutDown(int exitCode) {
+    if (exitCode == kExitOk || exitCode == kExitScriptFailed) {
+        // Quit as the app would: the quit calls save the game.
+        Runtime::ApplicationQuit();
+        if (!options_.dumpStateFile.empty()) {
+            std::ofstream out(options_.dumpStateFile, std::ios::binary | std::ios::trunc);
+            out << StateDump().dump(2) << '\n';
+            if (!out) {
+                std::fprintf(stderr, "tarnvale: cannot write the state dump %s\n", options_.dumpStateFile.c_str());
+                if (exitCode == kExitOk) exitCode = kExitStartupFailed;
+            }
+        }
+        if (!options_.screenshotFile.empty()) {
+            if (window_) {
+                pendingScreenshots_.push_back(options_.screenshotFile);
+                drawFrame();
+            } else {
+                Log("Screenshot skipped (no window): " + options_.screenshotFile);
+            }
+        }
+    }
+    Runtime::Shutdown();
+    window_.reset();
+    Prefs::Close();
+    SDL_Quit();
+    return exitCode;
+}
+
+void App::Pause() {
+    if (paused_) return;
+    paused_ = true;
+    Runtime::ApplicationPause(true);
+    Time::EnterBackground();
+}
+
+void App::Resume() {
+    if (!paused_) return;
+    paused_ = false;
+    Time::LeaveBackground();
+    Runtime::ApplicationPause(false);
+}
+
+nlohmann::json App::StateDump() {
+    nlohmann::json out = nlohmann::json::object();
+    out["App"] = {{"Frames", Time::frameCount()},
+                  {"GameTime", Time::time()},
+                  {"RealtimeSinceStartup", Time::realtimeSinceStartup()},
+                  {"SimulatedSeconds", simulated_},
+                  {"Paused", paused_},
+                  {"WallClock", Clocks::UtcNow().ToIsoString()},
+                  {"Uptime", Clocks::UptimeSeconds()}};
+    for (IStateDump* dumper : FindObjectsOfType<IStateDump>()) dumper->DumpState(out);
+    return out;
+}
+
+std::string App::RunAction(const std::string& name, const std::vector<std::string>& args) {
+    auto it = actions_.find(name);
+    if (it == actions_.end()) {
+        std::string known;
+        for (const auto& [n, _] : actions_) known += (known.empty() ? "" : ", ") + n;
+        return "unknown action (known: " + (known.empty() ? std::string("none") : known) + ")";
+    }
+    return it->second(args);
+}
+
+std::string App::Screenshot(const std::string& path) {
+    if (!window_) {
+        Log("Screenshot skipped (no window): " + path);
+        return {};
+    }
+    pendingScreenshots_.push_back(path);
+    return {};
+}
+
+void App::Pointer(PointerPhase phase, float x, float y) { PointerInput::Push({phase, 0, x, y}); }
+
+}  // namespace engine

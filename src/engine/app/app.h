@@ -1,0 +1,83 @@
+// The application: the frame loop shared by the window and the headless runner, the
+// background/foreground switch, quitting, scripts and the state dump.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/app/options.h"
+#include "engine/app/script.h"
+
+namespace engine {
+
+class Window;
+
+class App final : public ScriptHost {
+public:
+    // A named action scripts can call ("action NAME ARGS..."); returns an error text, empty on success.
+    using Action = std::function<std::string(const std::vector<std::string>& args)>;
+
+    struct Hooks {
+        std::function<void(App&)> start;  // registers the scenes and loads the first one
+    };
+
+    explicit App(AppOptions options);
+    ~App() override;
+
+    // Runs until quit; returns the process exit code.
+    int Run(const Hooks& hooks);
+    static App* Current() { return current_; }
+
+    const AppOptions& options() const { return options_; }
+    bool headless() const { return options_.headless; }
+    // Simulated seconds run so far (frames × their length).
+    double simulatedSeconds() const { return simulated_; }
+
+    void RegisterAction(const std::string& name, Action action) { actions_[name] = std::move(action); }
+    void SetBackgroundColour(float r, float g, float b) { clear_[0] = r, clear_[1] = g, clear_[2] = b; }
+
+    // ScriptHost, also used by window events and signals.
+    void Quit() override { quitRequested_ = true; }
+    void Pause() override;
+    void Resume() override;
+    bool IsPaused() const override { return paused_; }
+    nlohmann::json StateDump() override;
+    std::string RunAction(const std::string& name, const std::vector<std::string>& args) override;
+    std::string Screenshot(const std::string& path) override;
+    void Pointer(PointerPhase phase, float x, float y) override;
+
+    // Runs one frame of `dt` seconds (the loop's body; tests and benchmarks may call it).
+    void Frame(double dt);
+
+private:
+    int startUp(const Hooks& hooks);
+    int loop();
+    int shutDown(int exitCode);
+    void handleWindowEvents();
+    void drawFrame();
+
+    AppOptions options_;
+    std::unique_ptr<Window> window_;
+    std::optional<Script> script_;
+    std::map<std::string, Action> actions_;
+    std::vector<std::string> pendingScreenshots_;
+    float clear_[3] = {0.53f, 0.78f, 0.92f};
+    bool quitRequested_ = false;
+    bool paused_ = false;
+    int exitCode_ = 0;
+    double simulated_ = 0;
+    static inline App* current_ = nullptr;
+};
+
+// Exit codes of the program.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitScriptFailed = 1;
+inline constexpr int kExitUsage = 2;
+inline constexpr int kExitStartupFailed = 3;
+
+}  // namespace engine

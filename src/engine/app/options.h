@@ -1,0 +1,41 @@
+// The program's command line.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/datetime.h"
+
+namespace engine {
+
+struct AppOptions {
+    bool headless = false;
+    double fixedDt = 1.0 / 60.0;            // headless frame length in simulated seconds
+    std::optional<double> runFor;           // quit after this many simulated seconds
+    std::string dataDir;                    // where the preferences store lives
+    std::optional<uint64_t> seed;
+    std::string logFile;
+    std::string scriptFile;
+    std::string dumpStateFile;
+    std::string screenshotFile;             // a PNG of the last frame, at exit
+    int width = 540;
+    int height = 960;
+    // Virtual clock start (headless only): wall clock, uptime and boot identity of the device.
+    std::optional<DateTime> wallClock;
+    std::optional<double> uptime;
+    std::string bootId;
+    bool showHelp = false;
+};
+
+// Parses argv. On a bad flag returns nullopt and sets `error` to one clear line.
+std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std::string& error);
+
+// The usage text printed by --help.
+const char* UsageText();
+
+// $XDG_DATA_HOME/tarnvale, else ~/.local/share/tarnvale.
+std::string DefaultDataDir();
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+// The game window: an SDL2 window with an OpenGL 3.3 core context, frame pacing and screenshots.
+#pragma once
+
+#include <functional>
+#include <string>
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace engine {
+
+class Window {
+public:
+    Window() = default;
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Opens the window; on failure returns false and sets `error`.
+    bool Open(const std::string& title, int width, int height, std::string& error);
+    bool isOpen() const { return window_ != nullptr; }
+
+    // Drains SDL's event queue into `handler`.
+    void PollEvents(const std::function<void(const SDL_Event&)>& handler);
+    void BeginFrame(float r, float g, float b);
+    void EndFrame();  // presents the frame
+    void SetTitle(const std::string& title);
+    int drawableWidth() const;
+    int drawableHeight() const;
+
+    // Writes the frame drawn since BeginFrame (call before EndFrame) as a PNG with opaque alpha.
+    bool SaveScreenshot(const std::string& path, std::string& error);
+
+private:
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+// The preferences store kept in an SQLite file (WAL journal, one transaction per Save()).
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/prefs/prefs.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class SqlitePrefsStore : public PrefsStore {
+public:
+    static constexpr const char* kFileName = "prefs.sqlite3";
+
+    // Opens dir/prefs.sqlite3, creating the directory and the file when needed, and reads every
+    // entry into memory. A file that is not a readable store (not a database, damaged, another
+    // schema) is moved aside as "prefs.sqlite3.broken-YYYYMMDD-HHMMSS" (with its -wal and -shm
+    // files), logged, and a fresh store is started. Other failures (no permission, disk errors, a
+    // store locked by another process) leave the file alone and return nullptr with `error`.
+    // `busyTimeoutMs` bounds how long a commit waits for another connection's lock.
+    static std::unique_ptr<SqlitePrefsStore> Open(const std::filesystem::path& dir, std::string& error,
+                                                  int busyTimeoutMs = 2000);
+    ~SqlitePrefsStore() override;
+
+    const std::filesystem::path& path() const { return path_; }
+
+protected:
+    bool Commit(const std::vector<PrefsChange>& changes, std::string& error) override;
+
+private:
+    struct Statements;
+    SqlitePrefsStore(sqlite3* db, PrefsMap loaded, std::filesystem::path path, std::unique_ptr<Statements> statements);
+
+    sqlite3* db_;
+    std::filesystem::path path_;
+    std::unique_ptr<Statements> statements_;
+};
+
+}  // namespace engine

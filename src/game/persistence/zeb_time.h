@@ -1,0 +1,74 @@
+// The game clock: a UTC date-time that survives restarts of the game and ignores changes of the
+// device clock. It advances by the device's uptime while the game is away and by the real-time
+// counter while it runs; only after a device restart does it fall back to the wall clock.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "engine/app/state_dump.h"
+#include "engine/core/datetime.h"
+#include "engine/scene/component.h"
+#include "engine/serial/value.h"
+
+namespace game {
+
+// The clock record: the game time, the wall clock and the uptime at one moment.
+struct ZEBTimeSaveTimes {
+    engine::DateTime SaveZEBTime;
+    engine::DateTime SaveRealTime;
+    double SaveUptime = 0;
+    std::string SaveBootId;  // the device boot the record was made in; empty in older records
+
+    // `clear`: the game time is the device's UTC now (a first run) instead of the game clock.
+    static ZEBTimeSaveTimes Make(bool clear);
+    engine::serial::Value ToValue() const;
+    static std::optional<ZEBTimeSaveTimes> FromValue(const engine::serial::Value& v, std::string& error);
+};
+
+class ZEBTime : public engine::Component, public engine::IStateDump {
+public:
+    static constexpr const char* SAVE_TIME_KEY = "tarnvale.time";
+    // Two boot moments (wall clock minus uptime) closer than this are the same boot.
+    static constexpr double kBootSlackSeconds = 5.0;
+
+    using SaveTimes = ZEBTimeSaveTimes;
+
+    static inline ZEBTime* Instance = nullptr;
+    static inline SaveTimes SavedTimes{};
+    // The save system writes the clock after every save; until one exists, the clock writes
+    // itself when the app goes to the background and when it quits.
+    static inline bool SavedBySaveSystem = false;
+
+    engine::DateTime UTCNow() const;
+    engine::TimeSpan OfflineTimeSpan() const { return UTCNow() - SavedTimes.SaveZEBTime; }
+    engine::DateTime SaveDateTime() const { return SavedTimes.SaveZEBTime; }
+
+    // Stores the current times under SAVE_TIME_KEY and flushes the store. Leaves SavedTimes alone.
+    void SaveCurrentTime();
+    // Loads SavedTimes; false (and first-run times) when there is no readable record.
+    bool LoadSavedTime();
+    // Re-synchronises the clock: on wake and on every return from the background.
+    void SetupPauseTime();
+
+    // The device's uptime in whole seconds.
+    static double GetElapsedTime();
+    // Seconds since the saved record, never negative (see the .cpp for the restart rules).
+    double GetTimeDifference() const;
+    engine::DateTime CalculateTimeByUptime() const;
+    bool DeviceRestartedSinceSave() const;
+
+    void DumpState(nlohmann::json& out) const override;
+
+protected:
+    void awake() override;
+    void onDestroy() override;
+    void onApplicationPause(bool paused) override;
+    void onApplicationQuit() override;
+
+private:
+    engine::DateTime _zebTimeAtPause;
+    double _realtimeSinceStartupAtPause = -1;  // 64-bit: a float loses precision after hours of play
+};
+
+}  // namespace game

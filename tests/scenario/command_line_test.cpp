@@ -1,0 +1,59 @@
+// The program's command line and scripts: clear failures with non-zero exits, and a plain run.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "support/program.h"
+
+using testing_support::RunTarnvale;
+using testing_support::TempDir;
+
+TEST(CommandLine, BadInputFailsWithOneClearLine) {
+    TempDir data;
+    struct Case {
+        std::vector<std::string> args;
+        std::string script;
+        int exitCode;
+        std::string message;
+    };
+    const std::string dir = data.path().string();
+    const Case cases[] = {
+        {{"--bogus"}, "", 2, "unknown option '--bogus'"},
+        {{"--headless", "--run-for"}, "", 2, "option --run-for needs a value"},
+        {{"--headless", "--run-for", "soon"}, "", 2, "--run-for needs a number"},
+        {{"--headless", "--fixed-dt", "0"}, "", 2, "--fixed-dt needs"},
+        {{"--wall-clock", "2026-01-01"}, "", 2, "need --headless"},
+        {{"--headless", "--script", dir + "/missing.script"}, "", 2, "cannot read the script"},
+        {{"--headless", "--data-dir", dir}, "wait 1\njump 3\n", 2, "steps.script:2: unknown step 'jump'"},
+        {{"--headless", "--data-dir", dir}, "wait soon\n", 2, "steps.script:1: 'wait' needs a duration"},
+        {{"--headless", "--data-dir", dir}, "assert App.Frames == 0\nwait 1\nassert App.Frames > 100\n", 1,
+         "steps.script:3: assert App.Frames > 100 failed: the value is 60"},
+        {{"--headless", "--data-dir", dir}, "assert Nothing.Here == 1\n", 1, "the state has no value 'Nothing.Here'"},
+        {{"--headless", "--data-dir", dir}, "action fly\n", 1, "action fly: unknown action"},
+    };
+    for (const Case& c : cases) {
+        auto run = RunTarnvale(c.args, c.script, false);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << "expected '" << c.message << "' in:\n" << run.output;
+    }
+}
+
+TEST(CommandLine, HeadlessRunForWritesTheDumpAndQuits) {
+    TempDir data;
+    auto run = RunTarnvale({"--headless", "--data-dir", data.path().string(), "--run-for", "3600"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.state["App"]["Frames"], 216000);
+    EXPECT_NEAR(run.state["App"]["GameTime"].get<double>(), 3600.0, 1e-6);
+    EXPECT_TRUE(run.state.contains("ZEBTime"));
+}
+
+TEST(CommandLine, ScriptTimingFollowsTheFixedStep) {
+    TempDir data;
+    auto run = RunTarnvale({"--headless", "--data-dir", data.path().string(), "--fixed-dt", "0.05"},
+                           "frames 3\nassert App.Frames == 3\nwait 1\nassert App.Frames == 23\n"
+                           "assert App.GameTime ~= 1.15\npause\nwait 1h\nassert App.Frames == 23\nresume\n"
+                           "log done\nquit\nassert App.Frames == 0\n");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.state["App"]["Frames"], 23);
+    EXPECT_NE(run.output.find("done"), std::string::npos);
+}

@@ -1,0 +1,72 @@
+// Child-process runs of the program.
+#include "support/program.h"
+
+#include <spawn.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+extern char** environ;
+
+namespace testing_support {
+
+TempDir::TempDir() {
+    static std::atomic<int> counter{0};
+    std::random_device rd;
+    path_ = std::filesystem::temp_directory_path() /
+            ("tarnvale-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" + std::to_string(rd()));
+    std::filesystem::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+ProgramRun RunTarnvale(std::vector<std::string> args, const std::string& script, bool dumpState) {
+    TempDir work;
+    if (!script.empty()) {
+        std::ofstream(work / "steps.script") << script;
+        args.push_back("--script");
+        args.push_back(work / "steps.script");
+    }
+    if (dumpState) {
+        args.push_back("--dump-state");
+        args.push_back(work / "state.json");
+    }
+    const std::string outputFile = work / "output.txt";
+    std::vector<std::string> argvStrings;
+    argvStrings.push_back(TARNVALE_BINARY);
+    argvStrings.insert(argvStrings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& s : argvStrings) argv.push_back(s.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    ProgramRun run;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, TARNVALE_BINARY, &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    std::stringstream out;
+    out << std::ifstream(outputFile).rdbuf();
+    run.output = out.str();
+    if (dumpState) {
+        std::ifstream in(work / "state.json");
+        if (in) run.state = nlohmann::json::parse(in, nullptr, false);
+    }
+    return run;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,35 @@
+// Runs the tarnvale program as a child process for end-to-end tests.
+#pragma once
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string output;       // stdout and stderr together
+    nlohmann::json state;     // the --dump-state document, when one was asked for and written
+};
+
+// A fresh temporary folder, removed when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Runs `tarnvale args...`. When `script` is not empty it is written to a file and passed with
+// --script; when `dumpState` is set, the dump is read back into ProgramRun::state.
+ProgramRun RunTarnvale(std::vector<std::string> args, const std::string& script = {}, bool dumpState = true);
+
+}  // namespace testing_support
