@@ -102,10 +102,10 @@ struct CustomPattern {
     bool grouping = false;
 };
 
-bool ParseCustom(std::string_view spec, CustomPattern& out) {
-    const size_t point = spec.find('.');
-    const std::string_view integer = spec.substr(0, point);
-    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : spec.substr(point + 1);
+bool ParseCustom(std::string_view specifier, CustomPattern& out) {
+    const size_t point = specifier.find('.');
+    const std::string_view integer = specifier.substr(0, point);
+    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : specifier.substr(point + 1);
     if (integer.empty() && fraction.empty()) return false;
     bool seenZero = false;
     int placeholders = 0;
@@ -151,14 +151,14 @@ std::string FormatCustom(double value, const CustomPattern& pattern) {
 }
 
 // A standard specifier: one letter and an optional precision of up to three digits.
-bool ParseStandard(std::string_view spec, char& letter, int& precision) {
-    if (spec.empty() || spec.size() > 4) return false;
-    letter = static_cast<char>(spec[0] & ~0x20);  // upper case
+bool ParseStandard(std::string_view specifier, char& letter, int& precision) {
+    if (specifier.empty() || specifier.size() > 4) return false;
+    letter = static_cast<char>(specifier[0] & ~0x20);  // upper case
     if (letter != 'P' && letter != 'F' && letter != 'N' && letter != 'D') return false;
     precision = -1;
-    if (spec.size() > 1) {
+    if (specifier.size() > 1) {
         precision = 0;
-        for (char c : spec.substr(1)) {
+        for (char c : specifier.substr(1)) {
             if (c < '0' || c > '9') return false;
             precision = precision * 10 + (c - '0');
         }
@@ -175,13 +175,13 @@ std::string IntegerText(Int value) {
 }
 
 // Appends the text of one argument under a specifier; false when the specifier does not apply.
-bool AppendArgument(std::string& out, const FormatArg& arg, std::string_view spec) {
+bool AppendArgument(std::string& out, const FormatArg& arg, std::string_view specifier) {
     const auto& value = arg.value();
     if (const auto* text = std::get_if<std::string_view>(&value)) {
         out += *text;  // text is inserted as it is; numeric specifiers do not apply to it
         return true;
     }
-    if (spec.empty()) {
+    if (specifier.empty()) {
         if (const auto* d = std::get_if<double>(&value)) out += DoubleToText(*d);
         else if (const auto* f = std::get_if<float>(&value)) out += FloatToText(*f);
         else if (const auto* i = std::get_if<int64_t>(&value)) out += IntegerText(*i);
@@ -192,7 +192,7 @@ bool AppendArgument(std::string& out, const FormatArg& arg, std::string_view spe
     const bool isInteger = std::holds_alternative<int64_t>(value) || std::holds_alternative<uint64_t>(value);
     char letter = 0;
     int precision = -1;
-    if (ParseStandard(spec, letter, precision)) {
+    if (ParseStandard(specifier, letter, precision)) {
         if (letter == 'D') {
             if (!isInteger) return false;
             const bool negative = std::holds_alternative<int64_t>(value) && std::get<int64_t>(value) < 0;
@@ -231,7 +231,7 @@ bool AppendArgument(std::string& out, const FormatArg& arg, std::string_view spe
     }
 
     CustomPattern custom;
-    if (!ParseCustom(spec, custom)) return false;
+    if (!ParseCustom(specifier, custom)) return false;
     double number = 0;
     if (const auto* d = std::get_if<double>(&value)) number = *d;
     else if (const auto* f = std::get_if<float>(&value)) number = *f;
@@ -273,7 +273,7 @@ std::string FormatArgs(std::string_view pattern, std::span<const FormatArg> args
             ++j;
         }
         const bool hasIndex = j > i + 1;
-        std::string_view spec;
+        std::string_view specifier;
         size_t close = std::string_view::npos;
         if (hasIndex && j < pattern.size()) {
             if (pattern[j] == '}') {
@@ -282,7 +282,7 @@ std::string FormatArgs(std::string_view pattern, std::span<const FormatArg> args
                 const size_t end = pattern.find_first_of("{}", j + 1);
                 if (end != std::string_view::npos && pattern[end] == '}') {
                     close = end;
-                    spec = pattern.substr(j + 1, end - j - 1);
+                    specifier = pattern.substr(j + 1, end - j - 1);
                 }
             }
         }
@@ -292,7 +292,7 @@ std::string FormatArgs(std::string_view pattern, std::span<const FormatArg> args
             continue;
         }
         const size_t mark = out.size();
-        if (indexTooLarge || index >= args.size() || !AppendArgument(out, args[index], spec)) {
+        if (indexTooLarge || index >= args.size() || !AppendArgument(out, args[index], specifier)) {
             out.resize(mark);
             out.append(pattern.substr(i, close + 1 - i));  // copied unchanged
         }

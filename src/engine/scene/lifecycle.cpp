@@ -35,7 +35,7 @@ void DontDestroyOnLoad(SceneObject* object) {
     }
     Scene& persistent = SceneManager::PersistentScene();
     if (object->scene() == &persistent) return;
-    detail::World::MoveRootToScene(*object, persistent);
+    detail::World::KeepAcrossLoads(*object);
 }
 
 }  // namespace engine

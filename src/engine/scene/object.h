@@ -95,6 +95,7 @@ private:
     bool activeInHierarchy_ = false;
     bool destroying_ = false;  // Destroy requested, or being torn down
     bool tornDown_ = false;    // its destroy calls have run
+    bool persistOnLoad_ = false;  // DontDestroyOnLoad before its scene activated: moves then
     Scene* scene_ = nullptr;
     SceneObject* parent_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children_;

@@ -35,8 +35,9 @@ void Runtime::Update() {
 
 void Runtime::EndFrame() {
     CallbackScope scope;
-    detail::SceneRegistry::AdvanceFrame();
     World::ProcessDestroyQueue();
+    detail::SceneRegistry::AdvanceFrame();
+    World::ProcessDestroyQueue();  // what the activations destroyed (a second copy of a service, say)
 }
 
 void Runtime::ApplicationPause(bool paused) { World::BroadcastPause(paused); }

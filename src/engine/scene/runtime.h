@@ -13,7 +13,8 @@ public:
     // Pending starts, update(), update-segment routines, the slow-update segment when a slow step is
     // due (7 per second of game time), then lateUpdate().
     static void Update();
-    // Scene unloads and loads (one stage per frame, activations), then deferred destroys.
+    // Deferred destroys, then scene unloads and loads (one stage per frame, activations), then the
+    // destroys those asked for.
     static void EndFrame();
     // onApplicationPause(paused) / onApplicationQuit() of every active enabled component.
     static void ApplicationPause(bool paused);

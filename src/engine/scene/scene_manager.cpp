@@ -126,7 +126,13 @@ Scene* SceneRegistry::Activate(std::unique_ptr<Scene> owned, LoadMode mode) {
     s.loaded.push_back(std::move(owned));
     if (mode == LoadMode::Single || !s.active) s.active = scene;
     World::ActivateScene(*scene);
-    SceneManager::sceneLoaded(*scene, mode);
+    try {
+        SceneManager::sceneLoaded(*scene, mode);
+    } catch (const std::exception& e) {
+        Log("Exception in a scene-loaded handler of '" + scene->name() + "': " + e.what());
+    } catch (...) {
+        Log("Exception in a scene-loaded handler of '" + scene->name() + "'");
+    }
     return scene;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_registry.h"
 
 namespace engine::detail {
@@ -171,7 +172,14 @@ void World::ActivateScene(Scene& scene) {
     roots.reserve(scene.roots_.size());
     for (auto& r : scene.roots_) roots.emplace_back(r.get());
     for (auto& r : roots) {
-        if (SceneObject* o = r.get()) RefreshHierarchy(*o);
+        SceneObject* o = r.get();
+        if (!o) continue;
+        if (o->persistOnLoad_ && !o->parent_) {
+            o->persistOnLoad_ = false;
+            MoveRootToScene(*o, SceneManager::PersistentScene());
+        } else {
+            RefreshHierarchy(*o);
+        }
     }
 }
 
@@ -200,6 +208,14 @@ void World::MoveRootToScene(SceneObject& o, Scene& scene) {
     scene.roots_.push_back(std::move(owned));
     SetSceneRecursive(o, &scene);
     RefreshHierarchy(o);  // from a scene still loading, it wakes now
+}
+
+void World::KeepAcrossLoads(SceneObject& o) {
+    if (o.scene_ && !o.scene_->loaded_) {
+        o.persistOnLoad_ = true;
+        return;
+    }
+    MoveRootToScene(o, SceneManager::PersistentScene());
 }
 
 Component* World::Attach(SceneObject& o, std::unique_ptr<Component> c) {

@@ -35,8 +35,11 @@ struct World {
     static std::unique_ptr<SceneObject> Detach(SceneObject& o);
     static void SetSceneRecursive(SceneObject& o, Scene* scene);
     static Component* Attach(SceneObject& o, std::unique_ptr<Component> c);
-    // A root object moves to the end of another scene's roots (DontDestroyOnLoad).
+    // A root object moves to the end of another scene's roots.
     static void MoveRootToScene(SceneObject& o, Scene& scene);
+    // DontDestroyOnLoad: moves to the persistent scene now, or when its scene activates if that is
+    // still being built (so that it wakes in hierarchy order with the rest of its scene).
+    static void KeepAcrossLoads(SceneObject& o);
 
     // --- destruction ---
     static void RequestDestroy(SceneObject& o);

@@ -116,8 +116,6 @@ void LogFailure(const Task& t, const std::string& what) {
     if (t.tag.empty()) Log("Routine ended by an exception: " + what);
     else Log("Routine '" + t.tag + "' ended by an exception: " + what);
 }
-
-void Resume(Task& t);
 }  // namespace
 
 namespace detail {

@@ -15,13 +15,21 @@ using testing::ElementsAre;
 
 namespace {
 
+// prefix + number (+ suffix), built by appending: GCC 12 warns falsely on "x" + std::to_string(n).
+std::string Label(const char* prefix, int n, const std::string& suffix = {}) {
+    std::string out = prefix;
+    out += std::to_string(n);
+    out += suffix;
+    return out;
+}
+
 TEST(Event, CallsHandlersInSubscriptionOrderWithArguments) {
     Event<int, const std::string&> e;
     std::vector<std::string> calls;
     EXPECT_FALSE(e.hasListeners());
     e.Invoke(1, "nobody");  // no listeners: nothing happens
-    Subscription a = e.Subscribe([&](int n, const std::string& s) { calls.push_back("a" + std::to_string(n) + s); });
-    e.Subscribe([&](int n, const std::string& s) { calls.push_back("b" + std::to_string(n) + s); });
+    Subscription a = e.Subscribe([&](int n, const std::string& s) { calls.push_back(Label("a", n, s)); });
+    e.Subscribe([&](int n, const std::string& s) { calls.push_back(Label("b", n, s)); });
     EXPECT_TRUE(e.hasListeners());
     EXPECT_EQ(e.listenerCount(), 2u);
     e(7, "x");
@@ -85,13 +93,13 @@ TEST(Event, ReentrantDispatchSeesItsOwnSnapshot) {
     std::vector<std::string> calls;
     Subscription second;
     e.Subscribe([&](int depth) {
-        calls.push_back("a" + std::to_string(depth));
+        calls.push_back(Label("a", depth));
         if (depth == 0) {
             e.Invoke(1);                 // fires again from inside a handler
             e.Unsubscribe(second);       // leaves after the inner dispatch: the outer one skips it
         }
     });
-    second = e.Subscribe([&](int depth) { calls.push_back("b" + std::to_string(depth)); });
+    second = e.Subscribe([&](int depth) { calls.push_back(Label("b", depth)); });
     e.Invoke(0);
     EXPECT_THAT(calls, ElementsAre("a0", "a1", "b1"));
     calls.clear();

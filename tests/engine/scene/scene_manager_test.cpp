@@ -34,6 +34,13 @@ protected:
     }
 };
 
+// "S" + the index, built by appending: GCC 12 warns falsely on "S" + std::to_string(n).
+std::string Label(const char* prefix, int n) {
+    std::string out = prefix;
+    out += std::to_string(n);
+    return out;
+}
+
 // The journal without the per-frame calls.
 Journal Events(const Journal& j) {
     using scene_test::Without;
@@ -44,8 +51,8 @@ class Scenes : public testing::Test {
 protected:
     void SetUp() override {
         for (int index : {0, 1, 2, 3, 4}) {
-            SceneManager::Register(index, "S" + std::to_string(index), [this, index](Scene& s) {
-                s.CreateObject("O" + std::to_string(index)).AddComponent<Recorder>(journal, "S" + std::to_string(index));
+            SceneManager::Register(index, Label("S", index), [this, index](Scene& s) {
+                s.CreateObject(Label("O", index)).AddComponent<Recorder>(journal, Label("S", index));
             });
         }
         subscriptions.push_back(SceneManager::sceneLoaded.SubscribeScoped([this](Scene& s, LoadMode mode) {
@@ -181,6 +188,27 @@ TEST_F(Scenes, UnregisteredScenesFailQuietly) {
     EXPECT_TRUE(op->failed());
     EXPECT_EQ(SceneManager::LoadScene(99, LoadMode::Single), nullptr);
     EXPECT_TRUE(log.contains("scene 99 is not registered"));
+}
+
+TEST_F(Scenes, MarkedWhileBuildingMovesWhenTheSceneActivates) {
+    SceneManager::Register(11, "Boot", [this](Scene& s) {
+        s.CreateObject("First").AddComponent<Recorder>(journal, "First");
+        SceneObject& kept = s.CreateObject("Kept");
+        kept.AddComponent<Recorder>(journal, "Kept");
+        DontDestroyOnLoad(kept);
+        s.CreateObject("Last").AddComponent<Recorder>(journal, "Last");
+    });
+    auto op = SceneManager::LoadSceneAsync(11, LoadMode::Single);
+    stepper.Frame();
+    EXPECT_THAT(journal, IsEmpty());  // nothing wakes while the scene is held
+    EXPECT_EQ(SceneManager::PersistentScene().rootCount(), 0u);
+    stepper.Frame();
+    EXPECT_THAT(Only(journal, "awake"), ElementsAre("First:awake", "Kept:awake", "Last:awake"));
+    ASSERT_EQ(SceneManager::PersistentScene().rootCount(), 1u);
+    EXPECT_EQ(SceneManager::PersistentScene().root(0)->name(), "Kept");
+    journal.clear();
+    SceneManager::LoadScene(1, LoadMode::Single);
+    EXPECT_THAT(Only(journal, "onDestroy"), ElementsAre("First:onDestroy", "Last:onDestroy"));
 }
 
 TEST_F(Scenes, DontDestroyOnLoadRefusesChildren) {

@@ -116,6 +116,15 @@ Routine StopsItself(Component& host, int& resumed, int& alive) {
     ++resumed;
 }
 
+Routine DestroysItsObject(Component& host, int& resumed, int& alive) {
+    Alive a(alive);
+    co_await NextFrame();
+    DestroyImmediate(&host.object());  // its own object, from inside: the frame goes when it waits
+    ++resumed;
+    co_await NextFrame();
+    ++resumed;
+}
+
 class Routines : public testing::Test {
 protected:
     // What the routines write to lives in the fixture, declared before the stepper: routines still
@@ -245,6 +254,14 @@ TEST_F(Routines, CancellationDestroysTheFrameAtOnce) {
     stepper.Frames(2);
     EXPECT_EQ(resumed, 0);
     EXPECT_FALSE(other.isRunning());
+
+    // A routine may destroy its own object and carry on up to its next wait.
+    RoutineHandle d = host.StartRoutine(DestroysItsObject(host, resumed, alive));
+    stepper.Frames(3);
+    EXPECT_EQ(resumed, 1);
+    EXPECT_EQ(alive, 0);
+    EXPECT_FALSE(d.isRunning());
+    EXPECT_EQ(SceneManager::PersistentScene().rootCount(), 0u);
 }
 
 TEST_F(Routines, DeactivationEndsBoundRoutinesButNotSurvivors) {

@@ -6,8 +6,12 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <stdexcept>
+
+#include "engine/serial/base64.h"
 
 namespace engine::serial {
 namespace {
@@ -219,6 +223,26 @@ TEST(BinaryCodec, RefusesToEncodeWhatItCouldNotDecode) {
     EXPECT_THROW(Encode(std::string(kMaxStringBytes + 1, 'a')), std::length_error);
     // The limits themselves are fine.
     EXPECT_TRUE(Decode(Encode(Record{std::string(255, 'x'), {{std::string(255, 'y'), std::string(kMaxStringBytes, 'z')}}})));
+}
+
+// The fuzzer starts from these seeds; a change of the format must bring them along.
+TEST(BinaryCodec, FuzzSeedsStillDecode) {
+    const auto dir = std::filesystem::path(TARNVALE_SOURCE_DIR) / "fuzz" / "corpus" / "decoder_fuzz";
+    int seeds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+        const std::string name = entry.path().filename().string();
+        std::optional<std::vector<uint8_t>> blob;
+        if (name.starts_with("blob-")) blob = bytes;
+        if (name.starts_with("payload-")) blob = Wrap(bytes);
+        if (name.starts_with("base64-")) blob = Base64Decode(std::string(bytes.begin(), bytes.end()));
+        ASSERT_TRUE(blob) << name;
+        std::string error;
+        EXPECT_TRUE(Decode(*blob, &error)) << name << ": " << error;
+        ++seeds;
+    }
+    EXPECT_GT(seeds, 0);
 }
 
 }  // namespace

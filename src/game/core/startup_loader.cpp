@@ -1,0 +1,49 @@
+// The start-up sequence.
+#include "game/core/startup_loader.h"
+
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/sched/waits.h"
+#include "game/core/boot.h"
+#include "game/persistence/save_manager.h"
+
+namespace game {
+
+void StartupLoader::start() { StartRoutine(LoadWorld()); }
+
+engine::Routine StartupLoader::LoadWorld() {
+    using engine::LoadMode;
+    using engine::SceneManager;
+    int city = SaveManager::Instance ? SaveManager::Instance->CurrentCityAtLoad() : 0;
+    if (city < 0 || !SceneManager::IsRegistered(kFirstCityScene + city)) {
+        // A save that names no city of this build opens the first city with a fresh city state.
+        engine::Log("Stored city " + std::to_string(city) + " does not exist; opening city 0 without its city records");
+        if (SaveManager::Instance) SaveManager::Instance->IgnoreCityRecordsAtNextLoad();
+        city = 0;
+    }
+    cityId_ = city;
+    for (int index : {kManagersScene, kCharactersScene, kInterfaceScene, kFirstCityScene + city}) {
+        auto load = SceneManager::LoadSceneAsync(index, LoadMode::Additive);
+        load->setAllowSceneActivation(false);
+        loads_.push_back(load);
+    }
+    co_await engine::Until([this] {
+        for (const auto& l : loads_)
+            if (l->progress() < 0.9f) return false;
+        return true;
+    });
+    // Activation follows the order in which it is allowed: managers, characters, interface, city.
+    for (const auto& l : loads_) l->setAllowSceneActivation(true);
+    co_await engine::Until([this] {
+        for (const auto& l : loads_)
+            if (!l->isDone()) return false;
+        return true;
+    });
+    finished_ = true;
+    for (int index : {kLoadingScene, kCharactersScene, kManagersScene, kInterfaceScene})
+        SceneManager::UnloadSceneAsync(index);
+}
+
+}  // namespace game

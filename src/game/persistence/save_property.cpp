@@ -1,0 +1,60 @@
+// Persisted properties over plain fields, and typed reading of stored records.
+#include "game/persistence/save_property.h"
+
+namespace game {
+namespace serial = engine::serial;
+
+namespace {
+template <class T>
+SaveProperty plainField(std::string name, std::string tag, T& field, const char* typeName) {
+    return SaveProperty{std::move(name), std::move(tag), [&field] { return serial::Value(field); },
+                        [&field, typeName](const serial::Value& v, std::string& error) {
+                            const T* stored = v.get<T>();
+                            if (!stored) {
+                                error = std::string("expected ") + typeName;
+                                return false;
+                            }
+                            field = *stored;
+                            return true;
+                        }};
+}
+}  // namespace
+
+SaveProperty SaveDouble(std::string name, std::string tag, double& field) {
+    return plainField(std::move(name), std::move(tag), field, "a 64-bit float");
+}
+SaveProperty SaveInt(std::string name, std::string tag, int32_t& field) {
+    return plainField(std::move(name), std::move(tag), field, "a 32-bit integer");
+}
+SaveProperty SaveBool(std::string name, std::string tag, bool& field) {
+    return plainField(std::move(name), std::move(tag), field, "a boolean");
+}
+SaveProperty SaveDateTime(std::string name, std::string tag, engine::DateTime& field) {
+    return plainField(std::move(name), std::move(tag), field, "a date-time");
+}
+
+const serial::Value* RecordFields::field(const char* name, const char* expected) {
+    const serial::Value* v = record_.find(name);
+    if (!v && error_.empty()) error_ = record_.type + "." + name + ": missing, expected " + expected;
+    return v;
+}
+
+#define TARNVALE_RECORD_FIELD(Method, Type, Expected)                                      \
+    bool RecordFields::Method(const char* name, Type& out) {                                \
+        const serial::Value* v = field(name, Expected);                                     \
+        if (!v) return false;                                                               \
+        if (const Type* t = v->get<Type>()) {                                               \
+            out = *t;                                                                       \
+            return true;                                                                    \
+        }                                                                                   \
+        if (error_.empty()) error_ = record_.type + "." + name + ": expected " + Expected;  \
+        return false;                                                                       \
+    }
+TARNVALE_RECORD_FIELD(Int, int32_t, "a 32-bit integer")
+TARNVALE_RECORD_FIELD(Double, double, "a 64-bit float")
+TARNVALE_RECORD_FIELD(Bool, bool, "a boolean")
+TARNVALE_RECORD_FIELD(String, std::string, "a text")
+TARNVALE_RECORD_FIELD(Date, engine::DateTime, "a date-time")
+#undef TARNVALE_RECORD_FIELD
+
+}  // namespace game
