@@ -26,7 +26,14 @@ volatile std::sig_atomic_t g_stopSignal = 0;
 extern "C" void onStopSignal(int) { g_stopSignal = 1; }
 }  // namespace
 
-App::App(AppOptions options) : options_(std::move(options)) { current_ = this; }
+App::App(AppOptions options) : options_(std::move(options)) {
+    current_ = this;
+    // For crash tests: dies at once, as a phone kills an app, with nothing saved on the way out.
+    RegisterAction("crash", [](const std::vector<std::string>&) -> std::string {
+        std::raise(SIGKILL);
+        return "still alive";
+    });
+}
 
 App::~App() {
     if (current_ == this) current_ = nullptr;
