@@ -9,7 +9,7 @@ using testing_support::TempDir;
 
 namespace {
 std::vector<std::string> headless(const TempDir& data, const std::string& wall, const std::string& uptime,
-                                  const std::string& boot, const std::string& runFor = "0") {
+                                  const std::string& boot, const std::string& runFor = "1") {
     return {"--headless", "--data-dir", data.path().string(), "--wall-clock", wall, "--uptime", uptime,
             "--boot-id", boot, "--run-for", runFor};
 }
@@ -23,6 +23,7 @@ TEST(GameClockScenario, ContinuesAcrossRunsByUptimeAndFallsBackAfterRestarts) {
     ASSERT_EQ(first.exitCode, 0) << first.output;
     EXPECT_EQ(first.state["ZEBTime"]["UTCNow"], "2026-03-01T11:00:00.0000000Z");
 
+    // Each later run plays one second, so the quit writes the save and the clock record.
     // The device clock jumped a day ahead while the uptime moved one hour: one hour passed.
     auto jumped = RunTarnvale(headless(data, "2026-03-02T12:00:00Z", "8200", "boot-a"),
                               "assert ZEBTime.UTCNow ~= 2026-03-01T12:00:00Z 0.001\n"
@@ -31,22 +32,22 @@ TEST(GameClockScenario, ContinuesAcrossRunsByUptimeAndFallsBackAfterRestarts) {
     ASSERT_EQ(jumped.exitCode, 0) << jumped.output;
 
     // A restart (the uptime dropped): the wall clock moved two hours, which is more than the uptime.
-    auto restarted = RunTarnvale(headless(data, "2026-03-02T14:00:00Z", "300", "boot-b"),
+    auto restarted = RunTarnvale(headless(data, "2026-03-02T14:00:01Z", "300", "boot-b"),
                                  "assert ZEBTime.DeviceRestarted == true\n"
-                                 "assert ZEBTime.UTCNow ~= 2026-03-01T14:00:00Z 0.001\n");
+                                 "assert ZEBTime.UTCNow ~= 2026-03-01T14:00:01Z 0.001\n");
     ASSERT_EQ(restarted.exitCode, 0) << restarted.output;
 
     // A restart after which the device has been up longer than at the save: the new boot is
     // recognised and the uptime since it (larger than the wall-clock difference) is the time away.
-    auto longUp = RunTarnvale(headless(data, "2026-03-02T15:00:00Z", "20000", "boot-c"),
+    auto longUp = RunTarnvale(headless(data, "2026-03-02T15:00:02Z", "20000", "boot-c"),
                               "assert ZEBTime.DeviceRestarted == true\n"
-                              "assert ZEBTime.UTCNow ~= 2026-03-01T19:33:20Z 0.001\n");
+                              "assert ZEBTime.UTCNow ~= 2026-03-01T19:33:22Z 0.001\n");
     ASSERT_EQ(longUp.exitCode, 0) << longUp.output;
 
     // A restart with the wall clock set back: the clock never runs backwards.
     auto setBack = RunTarnvale(headless(data, "2026-02-01T00:00:00Z", "50", "boot-d"),
                                "assert ZEBTime.OfflineTimeSpan ~= 50 0.001\n"
-                               "assert ZEBTime.UTCNow ~= 2026-03-01T19:34:10Z 0.001\n");
+                               "assert ZEBTime.UTCNow ~= 2026-03-01T19:34:13Z 0.001\n");
     ASSERT_EQ(setBack.exitCode, 0) << setBack.output;
 }
 
@@ -84,9 +85,10 @@ TEST(GameClockScenario, UnreadableClockRecordStartsAfreshAndIsRewritten) {
                            "assert ZEBTime.UTCNow ~= 2026-07-01T00:00:00Z 0.001\n");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("cannot be read"), std::string::npos) << run.output;
-    // The record was rewritten: the next run reads it without complaint and continues.
+    // The record was rewritten (and saved again at the quit after one second of play): the next
+    // run reads it without complaint and continues.
     auto next = RunTarnvale(headless(data, "2026-07-01T00:10:00Z", "700", "boot-a"),
-                            "assert ZEBTime.UTCNow ~= 2026-07-01T00:10:00Z 0.001\n");
+                            "assert ZEBTime.UTCNow ~= 2026-07-01T00:10:01Z 0.001\n");
     EXPECT_EQ(next.exitCode, 0) << next.output;
     EXPECT_EQ(next.output.find("cannot be read"), std::string::npos) << next.output;
 }

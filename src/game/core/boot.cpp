@@ -1,34 +1,72 @@
-// Scene registration and the first load.
+// Scene registration, the first load and the script actions of the game.
 #include "game/core/boot.h"
 
+#include <charconv>
+#include <cmath>
 #include <string>
 
 #include "engine/app/app.h"
 #include "engine/scene/lifecycle.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
+#include "game/core/city_manager.h"
+#include "game/core/city_world.h"
+#include "game/core/economy_actions.h"
+#include "game/core/economy_tables.h"
+#include "game/core/houses_manager.h"
+#include "game/core/people_manager.h"
+#include "game/core/startup_loader.h"
+#include "game/persistence/save_manager.h"
 #include "game/persistence/zeb_time.h"
 
 namespace game {
 
 void Boot(engine::App& app) {
     using engine::SceneManager;
+    // A missing or malformed table stops start-up here, with the file and the place in it.
+    LoadEconomyTables();
+
+    // The loading scene holds what lives for the whole run: the game clock (first, so it is set
+    // before anything reads it) and the save system; then the loader that opens the stored city.
     SceneManager::Register(kLoadingScene, "Loading", [](engine::Scene& scene) {
         engine::SceneObject& clock = scene.CreateObject("ZEBTime");
         clock.AddComponent<ZEBTime>();
         engine::DontDestroyOnLoad(clock);
+        engine::SceneObject& save = scene.CreateObject("SaveManager");
+        save.AddComponent<SaveManager>();
+        engine::DontDestroyOnLoad(save);
+        scene.CreateObject("Loader").AddComponent<StartupLoader>();
     });
     SceneManager::Register(kManagersScene, "Managers", [](engine::Scene&) {});
     SceneManager::Register(kCharactersScene, "Characters", [](engine::Scene&) {});
     SceneManager::Register(kInterfaceScene, "Interface", [](engine::Scene&) {});
-    for (int city = 0; city < kCityCount; ++city)
-        SceneManager::Register(kFirstCityScene + city, "City " + std::to_string(city), [](engine::Scene&) {});
+    const auto& cities = GetEconomyTables().Cities;
+    for (const City& city : cities)
+        SceneManager::Register(kFirstCityScene + city.ID, "City " + std::to_string(city.ID), [](engine::Scene& scene) {
+            BuildCityWorld(scene);
+        });
 
     app.RegisterAction("save-clock", [](const std::vector<std::string>&) -> std::string {
         if (!ZEBTime::Instance) return "the game clock does not exist";
         ZEBTime::Instance->SaveCurrentTime();
         return {};
     });
+    // Citizens arriving in bulk (as from a boost or offline income): fills houses with room.
+    app.RegisterAction("add-people", [](const std::vector<std::string>& args) -> std::string {
+        double people = 0;
+        if (args.size() != 1 ||
+            std::from_chars(args[0].data(), args[0].data() + args[0].size(), people).ec != std::errc() ||
+            !std::isfinite(people) || people <= 0)
+            return "needs one positive number of citizens";
+        if (!HousesManager::Instance || !PeopleManager::Instance) return "no city is loaded";
+        HousesManager::Instance->AddPeople(people, 0);
+        PeopleManager::Instance->FireOnPeopleChanged();
+        return {};
+    });
+    SaveManager::RequestCityChange = [](int32_t cityId) {
+        if (CityManager::instance) CityManager::instance->LoadCityFromCloud(cityId);
+    };
+    RegisterEconomyActions(app);
     SceneManager::LoadScene(kLoadingScene, engine::LoadMode::Single);
 }
 

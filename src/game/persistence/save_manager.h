@@ -13,9 +13,12 @@
 
 #include "engine/app/state_dump.h"
 #include "engine/core/event.h"
+#include "engine/core/ref.h"
 #include "engine/scene/component.h"
+#include "engine/sched/routine.h"
 #include "engine/serial/value.h"
 #include "game/persistence/save_property.h"
+#include "game/persistence/saveable_objects.h"
 
 namespace engine {
 class Scene;
@@ -31,6 +34,10 @@ public:
     static constexpr const char* BAD_KEY = "tarnvale.data.bad";        // a blob that could not be read, kept once
 
     static inline SaveManager* Instance = nullptr;
+    // Set by the balancing tools before the save manager starts: Start then marks the save loaded
+    // and tells every manager so, without reading the store or saving periodically.
+    static inline bool BalancingTesterPresent = false;
+    static constexpr double kSaveIntervalSeconds = 30.0;
 
     // One record of the blob.
     struct SaveObject {
@@ -44,9 +51,14 @@ public:
         engine::Component* Instance = nullptr;
     };
 
-    void Save();                                  // writes the live records once loaded
-    void Save(const std::vector<SaveObject>& list);  // writes even before loading
+    // Writes the live records once the live world is loaded; nothing while a world is being replaced.
+    void Save();
+    // Writes even before loading. The blob replaced becomes the backup (when it reads back), and
+    // the blob and the clock record go in one commit.
+    void Save(const std::vector<SaveObject>& list);
+    // Assigns the stored records to the live properties, then OnSaveLoaded in hierarchy order.
     void Load();
+    // The stored records; for a blob that does not read, the backup's (or none), never its bytes.
     std::vector<SaveObject> LoadSaveObjects();
     std::vector<SaveObject> GetSaveObjects();
     std::vector<MemberObject> GetSaveMembers();
@@ -56,6 +68,7 @@ public:
 
     void PrestigeReset();
     void CityReset();
+    // Filter the live records (the stored ones before the first load) and write them once.
     void DeleteTag(const std::vector<std::string>& tags);
     void DeleteExceptTag(const std::vector<std::string>& tags);
     void DeleteSave();
@@ -67,6 +80,10 @@ public:
     bool Loaded() const { return _loaded; }
     void SetLoaded(bool loaded) { _loaded = loaded; }
     int32_t CurrentCityAtLoad() const { return _currentCityAtLoad; }
+    // False when the last Save(list) could not be committed (its changes stay queued in the store).
+    bool LastSaveCommitted() const { return _lastSaveCommitted; }
+    // From a reset or a cloud adoption until the next world's Load(): Save() writes nothing then.
+    bool ReplacingWorld() const { return _replacingWorld; }
 
     // The next Load() assigns no "City" record and no CurrentCityID (the stored city does not
     // exist, so the world of city 0 opens with a fresh city state).
@@ -86,12 +103,30 @@ protected:
     void onApplicationQuit() override;
 
 private:
+    // Where the records of a read came from.
+    enum class StoreSource { Fresh, Blob, Backup, Unreadable };
+    struct StoreRead {
+        StoreSource source = StoreSource::Fresh;
+        std::vector<SaveObject> list;
+    };
+    StoreRead ReadStore();
+    // The records a reset filters: the live ones while the live world is the loaded one, else the stored ones.
+    std::vector<SaveObject> RecordsToFilter();
+    bool LiveWorldLoaded() const;
+    static std::vector<MemberObject> CollectMembers();
+    // OnSaveLoaded of every manager under the root in hierarchy order, then Loaded.
+    void MarkLoaded(SaveableObjects& root);
+    void OnSceneLoaded();
+    engine::Routine PeriodicSave();
+
     std::vector<uint8_t> _saveData;
     bool _loaded = false;
     int32_t _currentCityAtLoad = -1;
     bool _ignoreCityRecords = false;
-    bool _replacingWorld = false;       // from a reset or adoption until the new world has loaded
-    const void* _loadedRoot = nullptr;  // the saveable root that Load() last ran for
+    bool _replacingWorld = false;             // from a reset or adoption until the new world has loaded
+    bool _lastSaveCommitted = true;
+    engine::Ref<SaveableObjects> _loadedRoot;  // the saveable root that Load() last ran for (null once gone)
+    std::string _knownGoodText;               // Base64 text last written or read back intact under SAVE_KEY
     engine::Subscription _sceneLoaded;
 };
 

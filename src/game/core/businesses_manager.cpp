@@ -1,0 +1,170 @@
+// Stores: purchase, capacity warning, purchase value and running bonus; the shared slot records.
+#include "game/core/businesses_manager.h"
+
+#include "engine/l10n/localization.h"
+#include "engine/sched/waits.h"
+#include "game/core/city_manager.h"
+#include "game/core/game_manager.h"
+#include "game/core/people_manager.h"
+#include "game/core/prestidge_manager.h"
+#include "game/platform/haptic_feedback.h"
+#include "game/platform/sfx_manager.h"
+#include "game/progression/upgrades_manager.h"
+#include "game/ui/notifications.h"
+
+namespace game {
+
+namespace serial = engine::serial;
+using R = ReferenceValue;
+
+serial::Record KeyBoolPair::ToRecord() const {
+    return serial::Record{kSaveType, {{"Key", serial::Value(Key)}, {"Value", serial::Value(Value)}}};
+}
+
+std::optional<KeyBoolPair> KeyBoolPair::FromRecord(const serial::Record& record, std::string& error) {
+    RecordFields fields(record);
+    KeyBoolPair pair;
+    if (!fields.Int("Key", pair.Key) || !fields.Bool("Value", pair.Value)) {
+        error = fields.error();
+        return std::nullopt;
+    }
+    return pair;
+}
+
+serial::Record BuildingObjectSave::ToRecord() const {
+    return serial::Record{
+        kSaveType,
+        {{"Key", serial::Value(Key)}, {"Value", serial::Value(Value)}, {"BuildingId", serial::Value(BuildingId)}}};
+}
+
+std::optional<BuildingObjectSave> BuildingObjectSave::FromRecord(const serial::Record& record, std::string& error) {
+    RecordFields fields(record);
+    BuildingObjectSave save;
+    if (!fields.Int("Key", save.Key) || !fields.Bool("Value", save.Value) || !fields.Int("BuildingId", save.BuildingId)) {
+        error = fields.error();
+        return std::nullopt;
+    }
+    return save;
+}
+
+namespace {
+int32_t CurrentCityId() { return CityManager::instance ? CityManager::instance->CurrentCity.ID : 0; }
+}  // namespace
+
+std::span<BusinessData> BusinessesManager::BusinessesAvailableInCurrentCity() {
+    return std::span<BusinessData>(Businesses).first(CityManager::AvailableSlotCount(Businesses.size()));
+}
+
+std::span<const BusinessData> BusinessesManager::BusinessesAvailableInCurrentCity() const {
+    return std::span<const BusinessData>(Businesses).first(CityManager::AvailableSlotCount(Businesses.size()));
+}
+
+double BusinessesManager::BusinessesUtilization() const {
+    const double demand = PeopleManager::Instance ? PeopleManager::Instance->TotalPurchasesPerSec() : 0;
+    return demand / BusinessesCapacity();
+}
+
+double BusinessesManager::BasePurchaseValue() const {
+    return CityManager::instance ? CityManager::instance->CurrentCity.PurchaseValue : 0;
+}
+
+double BusinessesManager::PurchaseValue() const {
+    const double prestige = PrestidgeManager::instance ? PrestidgeManager::instance->TotalPrestigeMultiplier() : 1;
+    return BasePurchaseValue() * UpgradesManager::Get(R::C_PurchaseValueIncreased) *
+           UpgradesManager::Get(R::C_PurchaseValueMultiply) * prestige;
+}
+
+double BusinessesManager::CalculateBonusPerRunning() const {
+    const double running = PeopleManager::Instance ? PeopleManager::Instance->RunningPeople : 0;
+    const double percent = UpgradesManager::Get(R::C_BonusPerRunningPercent) + UpgradesManager::Get(R::E_BonusPerRunningPercent);
+    const double max = UpgradesManager::Get(R::C_BonusPerRunningMax) + UpgradesManager::Get(R::E_BonusPerRunningMax);
+    return std::min(1 + percent / 100 * running, max);
+}
+
+bool BusinessesManager::IsMaxBonusPerRunning() const {
+    return CurrentBonusPerRunning() >= UpgradesManager::Get(R::C_BonusPerRunningMax) + UpgradesManager::Get(R::E_BonusPerRunningMax);
+}
+
+bool BusinessesManager::CanBuildBusiness() const {
+    const BusinessData* next = NextBusiness();
+    return next && GameManager::instance && GameManager::instance->Money >= next->BuildCostReduced();
+}
+
+bool BusinessesManager::BuildBusiness(int32_t buildingId) {
+    if (!CanBuildBusiness()) {
+        SfxManager::Play("UIResearchUnable");
+        HapticFeedback::Trigger(FeedbackType::Warning);
+        return false;
+    }
+    BusinessData& next = *NextBusiness();
+    GameManager::instance->SubstractMoney(next.BuildCostReduced());
+    next.Build(buildingId);
+    SfxManager::Play("WorldBuild");
+    HapticFeedback::Trigger(FeedbackType::Success);
+    OnBusinessBought.Invoke();
+    // The first store of the game removes the marker that invited buying it.
+    if (CurrentCityId() == 0 && BusinessesBuilt() == 1) OnBusinessCapacityWargningOFF.Invoke();
+    return true;
+}
+
+void BusinessesManager::SetUpBusinesses(const std::vector<BuildingObjectSave>& records) {
+    ApplyBuildingSaves(Businesses, records, "Stores", CurrentCityId());
+}
+
+std::vector<SaveProperty> BusinessesManager::SaveProperties() {
+    return {SaveRecordList<BuildingObjectSave>(
+        "BusinessesSave", SAVE_CITY, [this] { return BusinessesSave(); },
+        [this](std::vector<BuildingObjectSave> list) { SetBusinessesSave(std::move(list)); })};
+}
+
+void BusinessesManager::OnSaveLoaded() {
+    Businesses = CitySlots(GetEconomyTables().Businesses, CurrentCityId());
+    SetUpBusinesses(_businessesSave);
+}
+
+void BusinessesManager::CheckCapacity() {
+    if (CurrentCityId() == 0 && BusinessesBuilt() == 0) OnBusinessCapacityWarningON.Invoke();
+    const double utilization = BusinessesUtilization();
+    if (utilization > kWarningUtilization) {
+        if (!_messageShown) {
+            _messageShown = true;
+            std::string text = engine::Term("Stores_Utilization");
+            if (NextBusiness()) {
+                // Appended piece by piece: GCC 12 warns falsely on "\n" + a temporary string.
+                text += '\n';
+                text += engine::Term("Stores_BuyN");
+                text += " <sprite=1>";
+            }
+            ShowNotification(NotificationType::BusinessCapacity, std::move(text), true);
+            OnBusinessCapacityWarningON.Invoke();
+        }
+    } else if (_messageShown) {
+        _messageShown = false;
+        CloseNotifications(NotificationType::BusinessCapacity);
+        OnBusinessCapacityWargningOFF.Invoke();
+    }
+}
+
+void BusinessesManager::DumpState(nlohmann::json& out) const {
+    nlohmann::json& mine = out["BusinessesManager"];
+    mine["BusinessesCapacity"] = BusinessesCapacity();
+    mine["BusinessesUtilization"] = BusinessesUtilization();
+    mine["BusinessesBuilt"] = BusinessesBuilt();
+    mine["BusinessesCount"] = BusinessesCount();
+    mine["BasePurchaseValue"] = BasePurchaseValue();
+    mine["PurchaseValue"] = PurchaseValue();
+    mine["CurrentBonusPerRunning"] = CurrentBonusPerRunning();
+    mine["IsMaxBonusPerRunning"] = IsMaxBonusPerRunning();
+}
+
+void BusinessesManager::start() { StartRoutine(CapacityCheckRoutine()); }
+
+engine::Routine BusinessesManager::CapacityCheckRoutine() {
+    co_await engine::Frames(2);
+    for (;;) {
+        CheckCapacity();
+        co_await engine::Seconds(1);
+    }
+}
+
+}  // namespace game

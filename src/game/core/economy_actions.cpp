@@ -1,0 +1,156 @@
+// The economy's script actions.
+#include "game/core/economy_actions.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/app/app.h"
+#include "game/core/businesses_manager.h"
+#include "game/core/city_manager.h"
+#include "game/core/game_manager.h"
+#include "game/core/gold_manager.h"
+#include "game/core/houses_manager.h"
+#include "game/core/people_manager.h"
+#include "game/core/prestidge_manager.h"
+#include "game/core/vehicles_manager.h"
+#include "game/persistence/save_manager.h"
+
+namespace game {
+namespace {
+
+using Args = std::vector<std::string>;
+
+std::optional<int32_t> ParseInt(const std::string& text) {
+    int32_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end) return std::nullopt;
+    return value;
+}
+
+std::optional<double> ParseNumber(const std::string& text) {
+    double value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+constexpr const char* kNoWorld = "no city is loaded";
+
+// The building ID given as the only argument, else `fallback`; an error text in `error`.
+std::optional<int32_t> BuildingArgument(const Args& args, int32_t fallback, std::string& error) {
+    if (args.empty()) return fallback;
+    if (args.size() > 1) {
+        error = "expected at most one building ID";
+        return std::nullopt;
+    }
+    const auto id = ParseInt(args[0]);
+    if (!id) error = "expected a building ID, found \"" + args[0] + "\"";
+    return id;
+}
+
+// The common shape of the three purchases: the next slot, its price, the purchase itself.
+template <class Slot, class Buy>
+std::string Purchase(Slot* next, const char* allBought, const Args& args, Buy buy) {
+    if (!next) return allBought;
+    std::string error;
+    const auto buildingId = BuildingArgument(args, next->ID, error);
+    if (!buildingId) return error;
+    if (!GameManager::instance || !GameManager::instance->CanBuild(next->BuildCostReduced())) return "not enough money";
+    return buy(*buildingId) ? "" : "not enough money";
+}
+
+std::string Promote(const Args& args) {
+    if (!PeopleManager::Instance) return kNoWorld;
+    int32_t count = 1;
+    if (args.size() > 1) return "expected at most one count";
+    if (!args.empty()) {
+        const auto n = ParseInt(args[0]);
+        if (!n || *n < 0) return "expected a count of promotions, found \"" + args[0] + "\"";
+        count = *n;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        PeopleManager::Instance->PromoteTown();
+        PeopleManager::Instance->PromoteRelease();
+    }
+    return {};
+}
+
+std::string BuildHouse(const Args& args) {
+    HousesManager* houses = HousesManager::Instance;
+    if (!houses) return kNoWorld;
+    return Purchase(houses->NextHouse(), "every house is bought", args,
+                    [houses](int32_t id) { return houses->BuildHouse(id); });
+}
+
+std::string BuildStore(const Args& args) {
+    BusinessesManager* stores = BusinessesManager::Instance;
+    if (!stores) return kNoWorld;
+    return Purchase(stores->NextBusiness(), "every store is bought", args,
+                    [stores](int32_t id) { return stores->BuildBusiness(id); });
+}
+
+std::string BuildCar(const Args& args) {
+    VehiclesManager* vehicles = VehiclesManager::Instance;
+    if (!vehicles) return kNoWorld;
+    return Purchase(vehicles->NextVehicle(), "every vehicle is bought", args,
+                    [vehicles](int32_t id) { return vehicles->BuildVehicle(id); });
+}
+
+std::string AddMoney(const Args& args) {
+    if (!GameManager::instance) return kNoWorld;
+    const auto amount = args.size() == 1 ? ParseNumber(args[0]) : std::nullopt;
+    if (!amount) return "expected one amount of money";
+    GameManager::instance->AddMoney(*amount);
+    return {};
+}
+
+std::string AddGold(const Args& args) {
+    if (!GoldManager::instance) return kNoWorld;
+    const auto amount = args.size() == 1 ? ParseInt(args[0]) : std::nullopt;
+    if (!amount) return "expected one whole amount of gold";
+    GoldManager::instance->GiveGold(*amount, AnalyticsItemTypes::Reward, "script");
+    return {};
+}
+
+std::string NextCity(const Args&) {
+    CityManager* cities = CityManager::instance;
+    if (!cities) return kNoWorld;
+    if (!cities->HasNextCity()) return "this is the last city";
+    if (!cities->PrestigeAble) return "the next city is not unlocked yet";
+    cities->CityPrestideUp();
+    return {};
+}
+
+std::string Prestige(const Args&) {
+    if (!PrestidgeManager::instance) return kNoWorld;
+    PrestidgeManager::instance->Prestige();
+    return {};
+}
+
+std::string Save(const Args&) {
+    if (!SaveManager::Instance) return "the save system does not exist";
+    if (!SaveManager::Instance->Loaded()) return "the save is not loaded yet";
+    SaveManager::Instance->Save();
+    return {};
+}
+
+}  // namespace
+
+void RegisterEconomyActions(engine::App& app) {
+    app.RegisterAction("promote", Promote);
+    app.RegisterAction("build-house", BuildHouse);
+    app.RegisterAction("build-store", BuildStore);
+    app.RegisterAction("build-car", BuildCar);
+    app.RegisterAction("add-money", AddMoney);
+    app.RegisterAction("add-gold", AddGold);
+    app.RegisterAction("next-city", NextCity);
+    app.RegisterAction("prestige", Prestige);
+    app.RegisterAction("save", Save);
+}
+
+}  // namespace game
