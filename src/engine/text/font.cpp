@@ -259,6 +259,18 @@ FontSet* FontSet::Default() {
 void FontSet::Shape(std::string_view utf8, bool bold, std::vector<ShapedGlyph>& out) {
     out.clear();
     if (utf8.empty()) return;
+    shapeKey_.assign(1, bold ? 'b' : 'r');
+    shapeKey_.append(utf8);
+    if (auto it = shaped_.find(shapeKey_); it != shaped_.end()) {
+        out = it->second;
+        return;
+    }
+    ShapeUncached(utf8, bold, out);
+    if (shaped_.size() >= kShapeCacheSize) shaped_.clear();
+    shaped_.emplace(shapeKey_, out);
+}
+
+void FontSet::ShapeUncached(std::string_view utf8, bool bold, std::vector<ShapedGlyph>& out) {
     const FaceId primaryId = bold ? FaceId::Bold : FaceId::Regular;
     Face& primary = impl_->face(primaryId);
     const auto textLength = static_cast<unsigned>(utf8.size());

@@ -114,8 +114,12 @@ public:
     const FontMetrics& metrics() const { return metrics_; }
 
     // Shapes left-to-right UTF-8 text with kerning and ligatures, in the bold or the regular face;
-    // characters that face lacks are shaped with the fallback face. Replaces `out`.
+    // characters that face lacks are shaped with the fallback face. Replaces `out`. Results are
+    // kept (up to kShapeCacheSize texts, then the cache starts over): labels show the same words
+    // again and again, and shaping costs far more than the rest of a layout.
     void Shape(std::string_view utf8, bool bold, std::vector<ShapedGlyph>& out);
+    static constexpr size_t kShapeCacheSize = 2048;
+    void ClearShapeCache() { shaped_.clear(); }
 
     // The glyph rasterised at `pixelSize` (1..256), added to the atlas on first use.
     const GlyphBitmap& Glyph(FaceId face, uint32_t glyph, int pixelSize);
@@ -129,11 +133,14 @@ public:
 private:
     struct Impl;
     explicit FontSet(std::unique_ptr<Impl> impl);
+    void ShapeUncached(std::string_view utf8, bool bold, std::vector<ShapedGlyph>& out);
 
     std::unique_ptr<Impl> impl_;
     FontMetrics metrics_;
     GlyphAtlas atlas_;
     std::unordered_map<uint64_t, GlyphBitmap> glyphs_;
+    std::unordered_map<std::string, std::vector<ShapedGlyph>> shaped_;  // key: bold flag + text
+    std::string shapeKey_;
 };
 
 }  // namespace engine::text

@@ -21,7 +21,7 @@ struct LayoutOptions {
     // Lowers the size by `shrinkStep` until the text fits the box (height, width, no word cut in
     // two), stopping at `minFontSize`. Sizes from <size=N> shrink in proportion.
     bool autoShrink = false;
-    float minFontSize = 10;
+    float minFontSize = 10;  // at least 1
     float shrinkStep = 1;
     // Characters from this index on are laid out but hidden (a typewriter reveal); below 0: all show.
     int maxVisibleCharacters = -1;

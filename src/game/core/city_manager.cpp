@@ -14,7 +14,6 @@
 #include "game/core/houses_manager.h"
 #include "game/core/prestidge_manager.h"
 #include "game/core/vehicles_manager.h"
-#include "game/persistence/save_manager.h"
 #include "game/progression/upgrades_manager.h"
 #include "game/ui/notifications.h"
 
@@ -165,9 +164,6 @@ void CityManager::DumpState(nlohmann::json& out) const {
 void CityManager::awake() {
     instance = this;
     LoadCities();  // a valid city until the save names the stored one
-    SaveManager::RequestCityChange = [](int32_t cityId) {
-        if (instance) instance->LoadCityFromCloud(cityId);
-    };
 }
 
 void CityManager::start() {
@@ -184,10 +180,7 @@ void CityManager::onDestroy() {
     HousesManager::OnHouseBought.Unsubscribe(_houseBought);
     BusinessesManager::OnBusinessBought.Unsubscribe(_businessBought);
     VehiclesManager::OnVehicleBought.Unsubscribe(_vehicleBought);
-    if (instance == this) {
-        instance = nullptr;
-        SaveManager::RequestCityChange = nullptr;
-    }
+    if (instance == this) instance = nullptr;
 }
 
 engine::Routine CityManager::NextCityCheck() {

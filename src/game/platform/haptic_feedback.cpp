@@ -3,8 +3,10 @@
 
 namespace game {
 namespace {
+// The calls so far; a long session keeps only the most recent ones.
 std::vector<FeedbackType>& Recorded() {
     static std::vector<FeedbackType> calls;
+    if (calls.size() >= 10000) calls.erase(calls.begin(), calls.begin() + 5000);
     return calls;
 }
 }  // namespace

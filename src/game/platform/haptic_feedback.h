@@ -1,5 +1,5 @@
 // Haptic pulses. A recording stand-in until the haptics layer exists: it vibrates nothing and
-// keeps every requested pulse, in order, so tests can see them.
+// keeps the requested pulses in order (the latest 5,000 to 10,000), so tests can see them.
 #pragma once
 
 #include <vector>

@@ -1,5 +1,5 @@
 // Sound effects by name. A recording stand-in until the audio layer exists: it plays nothing and
-// keeps every call, in order, so tests can see which sounds the game asked for.
+// keeps the calls in order (the latest 5,000 to 10,000), so tests can see which sounds were asked for.
 #pragma once
 
 #include <string>

@@ -5,8 +5,10 @@
 
 namespace game {
 namespace {
+// The calls so far; a long session keeps only the most recent ones.
 std::vector<Notifications::Call>& Recorded() {
     static std::vector<Notifications::Call> calls;
+    if (calls.size() >= 10000) calls.erase(calls.begin(), calls.begin() + 5000);
     return calls;
 }
 }  // namespace

@@ -1,5 +1,6 @@
 // In-game notifications posted by the economy. A recording stand-in until the notification list
-// and its icons exist: it shows nothing and keeps every post and close, in order, for tests.
+// and its icons exist: it shows nothing and keeps the posts and closes in order (the latest 5,000
+// to 10,000), for tests.
 #pragma once
 
 #include <cstdint>

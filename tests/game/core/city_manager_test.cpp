@@ -149,12 +149,12 @@ TEST_F(CityManagerTest, StartingACityAnnouncesItAndLogsTheTimeALittleLater) {
 
 TEST_F(CityManagerTest, AnAdoptedCloudSaveSwitchesToItsCity) {
     OpenCity();
-    ASSERT_TRUE(SaveManager::RequestCityChange);
     int moves = 0;
     auto sub = CityManager::OnCityPrestige.SubscribeScoped([&] { ++moves; });
-    SaveManager::RequestCityChange(4);
+    cities().LoadCityFromCloud(4);
     EXPECT_EQ(moves, 1);
     ASSERT_TRUE(RunUntilCity(4));
+    EXPECT_EQ(houses().Houses.size(), 10u);  // the slots of city 4
 }
 
 }  // namespace

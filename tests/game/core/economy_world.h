@@ -81,6 +81,9 @@ protected:
 
     void TearDown() override {
         engine::Runtime::Shutdown();
+        GameManager::BoostValueSource = nullptr;
+        GameManager::EconomySimulatorPresent = false;
+        GameManager::HideLoadingMessage = nullptr;
         ReplaceEconomyTables(*realTables_);
         engine::Prefs::UseMemory();
     }
