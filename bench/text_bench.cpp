@@ -13,8 +13,8 @@ const std::string kRichText =
     "<b>Active bonus</b><pos=75%>Time\n"
     "<sprite=14>2<pos=15%>Profit multiplier<pos=70%>1h 20m\n"
     "<#FFC542FF>Well done!</color> You earned <sprite=3>1.25b and <sprite=13>40 gold "
-    "while you were away for 8h 12m. <alpha=#55>Watch <sprite=17> to double it<alpha=#FF> and collect "
-    "<sprite=21>3 prestige points <size=70%>(+25% city value, +2 parcels)</size>";
+    "while you were away for 18h 12m. <alpha=#55>Watch <sprite=17> to double it<alpha=#FF> and collect "
+    "<sprite=21>3 prestige points <size=70%>(+25% city value, +12 parcels)</size>";
 
 engine::text::LayoutOptions Options() {
     engine::text::LayoutOptions o;

@@ -12,6 +12,7 @@
 #include "engine/assets/content_error.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/input/gestures.h"
 #include "engine/input/pointer.h"
 #include "engine/l10n/localization.h"
 #include "engine/prefs/prefs.h"
@@ -19,6 +20,7 @@
 #include "engine/scene/runtime.h"
 #include "engine/time/clocks.h"
 #include "engine/time/game_time.h"
+#include "engine/tween/tweens.h"
 
 namespace engine {
 namespace {
@@ -102,7 +104,9 @@ void App::Frame(double dt) {
         Time::BeginFixedStep();
         Runtime::FixedStep();
     }
+    Gestures::Update();  // pinches and the per-frame touch-down, before components update
     Runtime::Update();
+    Tweens::Update();
     if (window_) drawFrame();
     Runtime::EndFrame();
     simulated_ += dt;
@@ -129,6 +133,7 @@ void App::handleWindowEvents() {
                 else if (e.window.event == SDL_WINDOWEVENT_RESTORED) Resume();
                 break;
             case SDL_MOUSEBUTTONDOWN:
+                Gestures::SetPinchModifier((SDL_GetModState() & KMOD_CTRL) != 0);  // Ctrl+drag pinches
                 if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
                     PointerInput::Push({PointerPhase::Down, 0, float(e.button.x), float(e.button.y)});
                 break;
@@ -139,6 +144,28 @@ void App::handleWindowEvents() {
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
                     PointerInput::Push({PointerPhase::Up, 0, float(e.button.x), float(e.button.y)});
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                int w = options_.width, h = options_.height;
+                if (SDL_Window* win = SDL_GetWindowFromID(e.tfinger.windowID)) SDL_GetWindowSize(win, &w, &h);
+                const PointerPhase phase = e.type == SDL_FINGERDOWN ? PointerPhase::Down
+                                           : e.type == SDL_FINGERUP ? PointerPhase::Up
+                                                                    : PointerPhase::Move;
+                // +1 keeps touch fingers apart from the mouse, which is finger 0.
+                PointerInput::Push({phase, static_cast<int>(e.tfinger.fingerId & 0x7fffffff) + 1,
+                                    e.tfinger.x * float(w), e.tfinger.y * float(h)});
+                break;
+            }
+            case SDL_MOUSEWHEEL: {
+                float y = e.wheel.preciseY;
+                if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
+                Gestures::Wheel(y);
+                break;
+            }
+            case SDL_KEYDOWN:
+                if (e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) Gestures::PressBack();
                 break;
             default: break;
         }
@@ -208,6 +235,7 @@ int App::shutDown(int exitCode) {
             }
         }
     }
+    Tweens::KillAll();
     Runtime::Shutdown();
     window_.reset();
     Prefs::Close();
@@ -218,6 +246,7 @@ int App::shutDown(int exitCode) {
 void App::Pause() {
     if (paused_) return;
     paused_ = true;
+    Gestures::CancelAll();
     Runtime::ApplicationPause(true);
     Time::EnterBackground();
 }

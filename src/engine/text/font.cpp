@@ -65,7 +65,8 @@ GlyphAtlas::GlyphAtlas(int pageSize, int initialHeight)
 std::optional<AtlasRect> GlyphAtlas::Add(int w, int h, const uint8_t* pixels, int pitch) {
     if (w <= 0 || h <= 0 || w + kGlyphGap > pageSize_ || h + kGlyphGap > pageSize_) return std::nullopt;
     std::optional<AtlasRect> rect;
-    if (!pages_.empty()) rect = Place(static_cast<int>(pages_.size()) - 1, w, h);
+    // Earlier pages may still have room for a smaller glyph.
+    for (size_t p = 0; p < pages_.size() && !rect; ++p) rect = Place(static_cast<int>(p), w, h);
     if (!rect) {
         AtlasPage page;
         page.width = pageSize_;

@@ -36,7 +36,7 @@ struct GlyphQuad {
     float x = 0, y = 0, w = 0, h = 0;
     AtlasRect atlas;  // where its coverage bitmap is in fonts->atlas()
     Rgba color;       // alpha already includes <alpha> and the colour's own alpha
-    int charIndex = 0;
+    int charIndex = 0;  // its first character (a ligature such as "fi" draws two as one)
     bool visible = true;
 };
 

@@ -68,7 +68,11 @@ void Tweens::Update() {
     const size_t count = list.tweens.size();
     for (size_t i = 0; i < count; ++i) {
         Tween* t = list.tweens[i].get();
-        if (!t || !t->isPlaying()) continue;
+        if (!t || !t->isActive()) continue;
+        if (t->isPaused()) {
+            if (t->targetGone()) t->End(true);  // paused or not, a tween goes with its target
+            continue;
+        }
         t->Advance(t->usesUnscaledTime() ? unscaled : scaled);
     }
     list.updating = false;

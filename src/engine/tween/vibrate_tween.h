@@ -68,7 +68,9 @@ protected:
         const double u = EaseValue(ease(), reversed ? 1.0 - fraction : fraction);
         const glm::vec3 offset = mode_ == VibrateMode::Punch ? PunchOffset(amount_, swings_, elasticity_, u)
                                                              : ShakeOffset(amount_, swings_, fadeOut_, seed_, u);
-        if constexpr (std::is_same_v<T, glm::quat>) {
+        if (offset == glm::vec3(0.0f)) {
+            setter_(start_);  // exactly the start, not a rounded copy of it
+        } else if constexpr (std::is_same_v<T, glm::quat>) {
             setter_(glm::normalize(start_ * glm::quat(glm::radians(offset))));
         } else {
             setter_(start_ + offset);

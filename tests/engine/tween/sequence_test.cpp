@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/scene/runtime.h"
+#include "engine/time/clocks.h"
+#include "engine/time/game_time.h"
 #include "engine/tween/tweens.h"
 #include "support/frame_stepper.h"
 
@@ -17,16 +20,17 @@ namespace {
 
 class SequenceTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Tweens::KillAll();
-        stepper.setFrameSeconds(0.25);  // exact in binary: the timeline lands on its entries
-    }
+    void SetUp() override { Tweens::KillAll(); }
     void TearDown() override { Tweens::KillAll(); }
 
+    // Frames of 0.25 s, exact in binary, so that the timeline lands on its entries.
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {
-            stepper.Frame();
+            Clocks::Advance(0.25);
+            Time::BeginFrame(0.25);
+            Runtime::Update();
             Tweens::Update();
+            Runtime::EndFrame();
         }
     }
     Tween& Linear(float& value, float end, float duration) {
@@ -37,9 +41,15 @@ protected:
         return [this, what] { log.push_back(what); };
     }
 
-    testing_support::FrameStepper stepper;
+    testing_support::FrameStepper stepper;  // virtual clocks and a clean engine
     std::vector<std::string> log;
 };
+
+std::string Join(const std::vector<std::string>& v) {
+    std::string out;
+    for (const std::string& s : v) out += (out.empty() ? "" : " ") + s;
+    return out;
+}
 
 TEST_F(SequenceTest, AppendJoinIntervalAndCallbacksPlayInOrder) {
     float x = 0, y = 0, z = 0;
@@ -109,7 +119,9 @@ TEST_F(SequenceTest, RestartLoopsShowTheStartAgain) {
     EXPECT_FLOAT_EQ(x, 5);
     Frames(4);  // 1.5
     EXPECT_FLOAT_EQ(x, 15);
-    Frames(3);  // 2.25: the second loop, from the start again
+    Frames(2);  // 2.0: the second loop shows the first tween's start, not the second's
+    EXPECT_EQ(x, 0);
+    Frames(1);  // 2.25
     EXPECT_FLOAT_EQ(x, 2.5f);
     Frames(4);  // 3.25
     EXPECT_FLOAT_EQ(x, 12.5f);
@@ -140,6 +152,16 @@ TEST_F(SequenceTest, YoyoLoopsPlayTheTimelineBackwards) {
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, 0);
     EXPECT_EQ(Tweens::ActiveCount(), 0u);
+}
+
+TEST_F(SequenceTest, YoyoTurnaroundsRunEndCallbacksOnce) {
+    float x = 0;
+    Sequence& s = Tweens::NewSequence();
+    s.AppendCallback(Note("start")).Append(Linear(x, 1, 1)).AppendCallback(Note("end"));
+    s.SetLoops(3, LoopType::Yoyo);
+    Frames(12);  // forwards, backwards, forwards
+    EXPECT_EQ(Join(log), "start end start end");
+    EXPECT_EQ(x, 1);
 }
 
 TEST_F(SequenceTest, NestedSequencePlaysInItsSlot) {

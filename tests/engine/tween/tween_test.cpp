@@ -9,7 +9,9 @@
 
 #include "engine/scene/lifecycle.h"
 #include "engine/scene/object.h"
+#include "engine/scene/runtime.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/time/clocks.h"
 #include "engine/time/game_time.h"
 #include "support/frame_stepper.h"
 
@@ -22,17 +24,20 @@ protected:
     void SetUp() override { Tweens::KillAll(); }
     void TearDown() override { Tweens::KillAll(); }
 
-    // One frame as the game runs it: the scene update, then the tweens.
+    // One frame in the frame loop's order: clocks, scene update, tweens, end of frame (destroys).
     void Frame() {
-        stepper.Frame();
+        Clocks::Advance(frameSeconds);
+        Time::BeginFrame(frameSeconds);
+        Runtime::Update();
         Tweens::Update();
+        Runtime::EndFrame();
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) Frame();
     }
     // Frames of `seconds` each.
     void FramesOf(double seconds, int n) {
-        stepper.setFrameSeconds(seconds);
+        frameSeconds = seconds;
         Frames(n);
     }
 
@@ -41,7 +46,8 @@ protected:
             .SetEase(Ease::Linear);
     }
 
-    testing_support::FrameStepper stepper{1.0 / 60.0};
+    testing_support::FrameStepper stepper;  // virtual clocks and a clean engine
+    double frameSeconds = 1.0 / 60.0;
 };
 
 // Something a tween can belong to that the test can destroy.
@@ -140,7 +146,7 @@ TEST_F(TweenTest, LoopsOfEachType) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Tweens::KillAll();
-        stepper.setFrameSeconds(0.05);
+        frameSeconds = (0.05);
         float x = 0;
         int steps = 0, completions = 0;
         Linear(x, 10, 1.0f)
@@ -170,7 +176,7 @@ TEST_F(TweenTest, EndlessLoopsRunUntilKilled) {
                             .SetLoops(Tween::kEndlessLoops, LoopType::Yoyo)
                             .OnStepComplete([&] { ++steps; })
                             .OnComplete([&] { ++completions; });
-    stepper.setFrameSeconds(0.1);
+    frameSeconds = (0.1);
     Frames(100);  // 10 s
     EXPECT_TRUE(tween);
     EXPECT_EQ(steps, 20);
@@ -183,7 +189,7 @@ TEST_F(TweenTest, EndlessLoopsRunUntilKilled) {
 TEST_F(TweenTest, IncrementalRotationKeepsTurning) {
     SceneObject& o = SceneManager::PersistentScene().CreateObject("Spinner");
     Tweens::LocalRotateTo(o.transform(), glm::vec3(0, 90, 0), 1.0f).SetEase(Ease::Linear).SetLoops(3, LoopType::Incremental);
-    stepper.setFrameSeconds(0.25);
+    frameSeconds = (0.25);
     auto forward = [&] { return o.transform().localRotation() * glm::vec3(0, 0, 1); };
     Frames(6);  // 1.5 s: 135 degrees about +Y
     EXPECT_NEAR(forward().x, 0.70711f, 1e-4f);
@@ -204,7 +210,7 @@ TEST_F(TweenTest, CallbacksInOrder) {
         .OnStepComplete([&] { log.push_back("step"); })
         .OnComplete([&] { log.push_back("complete"); })
         .OnKill([&] { log.push_back("kill"); });
-    stepper.setFrameSeconds(0.05);
+    frameSeconds = (0.05);
     Frames(10);
     EXPECT_EQ(log, (std::vector<std::string>{"start", "step", "step", "complete", "kill"}));
     EXPECT_EQ(updates, 4);  // once per frame played
@@ -342,6 +348,8 @@ TEST_F(TweenTest, ADestroyedTargetEndsTheTweenWithoutTouchingIt) {
                             .OnUpdate([&] { ++callbacks; })
                             .OnComplete([&] { ++callbacks; })
                             .OnKill([&] { ++callbacks; });
+    Ref<Tween> paused = &Tweens::To([p] { return p->value; }, [p](float v) { p->value = v; }, 1.0f, 1.0f).SetTarget(p);
+    paused->Pause();
     Frames(10);
     EXPECT_EQ(sets, 10);
     callbacks = 0;
@@ -350,6 +358,7 @@ TEST_F(TweenTest, ADestroyedTargetEndsTheTweenWithoutTouchingIt) {
     EXPECT_EQ(sets, 10);
     EXPECT_EQ(callbacks, 0);
     EXPECT_FALSE(tween);
+    EXPECT_FALSE(paused);  // a paused tween goes with its target too
     EXPECT_FALSE(Tweens::IsTweening(address));
     EXPECT_EQ(Tweens::ActiveCount(), 0u);
 }
