@@ -1,8 +1,6 @@
 // Scene registration, the first load and the script actions of the game.
 #include "game/core/boot.h"
 
-#include <charconv>
-#include <cmath>
 #include <string>
 
 #include "engine/app/app.h"
@@ -13,8 +11,6 @@
 #include "game/core/city_world.h"
 #include "game/core/economy_actions.h"
 #include "game/core/economy_tables.h"
-#include "game/core/houses_manager.h"
-#include "game/core/people_manager.h"
 #include "game/core/startup_loader.h"
 #include "game/persistence/save_manager.h"
 #include "game/persistence/zeb_time.h"
@@ -49,18 +45,6 @@ void Boot(engine::App& app) {
     app.RegisterAction("save-clock", [](const std::vector<std::string>&) -> std::string {
         if (!ZEBTime::Instance) return "the game clock does not exist";
         ZEBTime::Instance->SaveCurrentTime();
-        return {};
-    });
-    // Citizens arriving in bulk (as from a boost or offline income): fills houses with room.
-    app.RegisterAction("add-people", [](const std::vector<std::string>& args) -> std::string {
-        double people = 0;
-        if (args.size() != 1 ||
-            std::from_chars(args[0].data(), args[0].data() + args[0].size(), people).ec != std::errc() ||
-            !std::isfinite(people) || people <= 0)
-            return "needs one positive number of citizens";
-        if (!HousesManager::Instance || !PeopleManager::Instance) return "no city is loaded";
-        HousesManager::Instance->AddPeople(people, 0);
-        PeopleManager::Instance->FireOnPeopleChanged();
         return {};
     });
     SaveManager::RequestCityChange = [](int32_t cityId) {

@@ -117,6 +117,16 @@ std::string AddGold(const Args& args) {
     return {};
 }
 
+// Citizens arriving in bulk (as from a boost or offline income): fills houses with room.
+std::string AddPeople(const Args& args) {
+    if (!HousesManager::Instance || !PeopleManager::Instance) return kNoWorld;
+    const auto people = args.size() == 1 ? ParseNumber(args[0]) : std::nullopt;
+    if (!people || *people <= 0) return "expected one positive number of citizens";
+    HousesManager::Instance->AddPeople(*people, 0);
+    PeopleManager::Instance->FireOnPeopleChanged();
+    return {};
+}
+
 std::string NextCity(const Args&) {
     CityManager* cities = CityManager::instance;
     if (!cities) return kNoWorld;
@@ -148,6 +158,7 @@ void RegisterEconomyActions(engine::App& app) {
     app.RegisterAction("build-car", BuildCar);
     app.RegisterAction("add-money", AddMoney);
     app.RegisterAction("add-gold", AddGold);
+    app.RegisterAction("add-people", AddPeople);
     app.RegisterAction("next-city", NextCity);
     app.RegisterAction("prestige", Prestige);
     app.RegisterAction("save", Save);
