@@ -1,5 +1,6 @@
 // A child program for the kill test: saves two keys that must always agree, as fast as it can, until killed.
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "engine/prefs/prefs.h"
@@ -25,5 +26,7 @@ int main(int argc, char** argv) {
         prefs.SetString("a", text);
         prefs.SetInt("b", counter);
         if (!prefs.Save()) return 4;
+        // Tells the test how long a start takes on this machine (sanitizer builds start slowly).
+        if (counter == 1) std::ofstream(std::string(argv[1]) + "/first-save-done");
     }
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <random>
 #include <thread>
 
@@ -57,7 +58,23 @@ TEST(PrefsKill, AKilledSaveLandsWholeOrNotAtAll) {
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> delayMs(1, 40);
+
+    // Kills are timed from the writer's start-up, measured once: a slow machine or a sanitizer
+    // build takes longer to reach its first save, and the kills must still land around it.
+    int startupMs = 0;
+    {
+        testing_support::TempDir probe;
+        Writer writer(probe.path().string());
+        ASSERT_TRUE(writer.started());
+        const auto begin = std::chrono::steady_clock::now();
+        while (!std::filesystem::exists(probe.path() / "first-save-done") &&
+               std::chrono::steady_clock::now() - begin < std::chrono::seconds(20))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        startupMs = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                         std::chrono::steady_clock::now() - begin).count());
+        writer.Kill();
+    }
+    std::uniform_int_distribution<int> delayMs(startupMs / 2 + 1, startupMs + 40);
 
     int withValues = 0;
     for (int round = 0; round < 6; ++round) {
