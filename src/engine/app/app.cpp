@@ -16,6 +16,7 @@
 #include "engine/input/pointer.h"
 #include "engine/l10n/localization.h"
 #include "engine/prefs/prefs.h"
+#include "engine/render/renderer2d.h"
 #include "engine/scene/find.h"
 #include "engine/scene/runtime.h"
 #include "engine/time/clocks.h"
@@ -114,6 +115,7 @@ void App::Frame(double dt) {
 
 void App::drawFrame() {
     window_->BeginFrame(clear_[0], clear_[1], clear_[2]);
+    render::Renderer2D::Instance().DrawFrame(window_->drawableWidth(), window_->drawableHeight());
     for (const std::string& path : pendingScreenshots_) {
         std::string error;
         if (!window_->SaveScreenshot(path, error)) Log(error);
