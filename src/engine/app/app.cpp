@@ -16,12 +16,15 @@
 #include "engine/input/pointer.h"
 #include "engine/l10n/localization.h"
 #include "engine/prefs/prefs.h"
+#include "engine/render/icon_sheet.h"
 #include "engine/render/renderer2d.h"
 #include "engine/scene/find.h"
 #include "engine/scene/runtime.h"
 #include "engine/time/clocks.h"
 #include "engine/time/game_time.h"
 #include "engine/tween/tweens.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/ui_layer.h"
 
 namespace engine {
 namespace {
@@ -89,6 +92,8 @@ int App::startUp(const Hooks& hooks) {
                 window_.reset();
                 return kExitStartupFailed;
             }
+            // The interface draws as a 2D layer, its labels with the icon sheet's inline sprites.
+            ui::InstallRenderHooks(render::IconSheet::Default());
         }
         if (hooks.start) hooks.start(*this);
     } catch (const ContentError& e) {
@@ -105,6 +110,8 @@ void App::Frame(double dt) {
         Time::BeginFixedStep();
         Runtime::FixedStep();
     }
+    ui::Canvas::SetScreenSize(window_ ? window_->drawableWidth() : options_.width,
+                              window_ ? window_->drawableHeight() : options_.height);
     Gestures::Update();  // pinches and the per-frame touch-down, before components update
     Runtime::Update();
     Tweens::Update();

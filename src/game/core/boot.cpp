@@ -7,6 +7,7 @@
 #include "engine/scene/lifecycle.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/ui/event_system.h"
 #include "game/core/city_manager.h"
 #include "game/core/city_world.h"
 #include "game/core/economy_actions.h"
@@ -35,7 +36,13 @@ void Boot(engine::App& app) {
     });
     SceneManager::Register(kManagersScene, "Managers", [](engine::Scene&) {});
     SceneManager::Register(kCharactersScene, "Characters", [](engine::Scene&) {});
-    SceneManager::Register(kInterfaceScene, "Interface", [](engine::Scene&) {});
+    // The interface scene: the event system routes touches to the interface and tells the
+    // gesture recogniser which touches are over it. It outlives the scene, as the HUD will.
+    SceneManager::Register(kInterfaceScene, "Interface", [](engine::Scene& scene) {
+        engine::SceneObject& events = scene.CreateObject("EventSystem");
+        events.AddComponent<engine::ui::EventSystem>();
+        engine::DontDestroyOnLoad(events);
+    });
     const auto& cities = GetEconomyTables().Cities;
     for (const City& city : cities)
         SceneManager::Register(kFirstCityScene + city.ID, "City " + std::to_string(city.ID), [](engine::Scene& scene) {
