@@ -124,10 +124,9 @@ void BusinessesManager::OnSaveLoaded() {
 
 void BusinessesManager::CheckCapacity() {
     if (CurrentCityId() == 0 && BusinessesBuilt() == 0) OnBusinessCapacityWarningON.Invoke();
-    const double utilization = BusinessesUtilization();
-    if (utilization > kWarningUtilization) {
-        if (!_messageShown) {
-            _messageShown = true;
+    _capacityWarning.Check(
+        BusinessesUtilization(), NotificationType::BusinessCapacity,
+        [this] {
             std::string text = engine::Term("Stores_Utilization");
             if (NextBusiness()) {
                 // Appended piece by piece: GCC 12 warns falsely on "\n" + a temporary string.
@@ -135,14 +134,9 @@ void BusinessesManager::CheckCapacity() {
                 text += engine::Term("Stores_BuyN");
                 text += " <sprite=1>";
             }
-            ShowNotification(NotificationType::BusinessCapacity, std::move(text), true);
-            OnBusinessCapacityWarningON.Invoke();
-        }
-    } else if (_messageShown) {
-        _messageShown = false;
-        CloseNotifications(NotificationType::BusinessCapacity);
-        OnBusinessCapacityWargningOFF.Invoke();
-    }
+            return text;
+        },
+        OnBusinessCapacityWarningON, OnBusinessCapacityWargningOFF);
 }
 
 void BusinessesManager::DumpState(nlohmann::json& out) const {

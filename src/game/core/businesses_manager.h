@@ -15,6 +15,7 @@
 #include "engine/scene/component.h"
 #include "engine/serial/value.h"
 #include "game/core/economy_tables.h"
+#include "game/core/capacity_warning.h"
 #include "game/persistence/save_property.h"
 
 namespace game {
@@ -85,7 +86,7 @@ void ApplyBuildingSaves(std::vector<Slot>& slots, const std::vector<BuildingObje
 class BusinessesManager : public engine::Component, public ISaveProperties, public ISaveable, public engine::IStateDump {
 public:
     static inline BusinessesManager* Instance = nullptr;
-    static constexpr double kWarningUtilization = 0.8;
+    static constexpr double kWarningUtilization = CapacityWarning::kWarningUtilization;
 
     static inline engine::Event<> OnBusinessBought;
     static inline engine::Event<> OnBusinessCapacityWarningON;
@@ -138,7 +139,7 @@ private:
     engine::Routine CapacityCheckRoutine();
 
     std::vector<BuildingObjectSave> _businessesSave;
-    bool _messageShown = false;
+    CapacityWarning _capacityWarning;
 };
 
 }  // namespace game

@@ -185,17 +185,10 @@ void HousesManager::Births() {
 
 void HousesManager::CheckCapacity() {
     if (CurrentCityId() == 0 && HousesBuilt() == 0) OnHouseCapacityWarningON.Invoke();
-    if (HousesUtilization() > kWarningUtilization) {
-        if (!_messageShown) {
-            _messageShown = true;
-            ShowNotification(NotificationType::HouseCapacity, engine::Term("Houses_Utilization") + "\n" + CapacityHint(), true);
-            OnHouseCapacityWarningON.Invoke();
-        }
-    } else if (_messageShown) {
-        _messageShown = false;
-        CloseNotifications(NotificationType::HouseCapacity);
-        OnHouseCapacityWargningOFF.Invoke();
-    }
+    _capacityWarning.Check(
+        HousesUtilization(), NotificationType::HouseCapacity,
+        [this] { return engine::Term("Houses_Utilization") + "\n" + CapacityHint(); },
+        OnHouseCapacityWarningON, OnHouseCapacityWargningOFF);
 }
 
 void HousesManager::DumpState(nlohmann::json& out) const {

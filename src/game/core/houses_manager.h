@@ -13,6 +13,7 @@
 #include "engine/scene/component.h"
 #include "engine/serial/value.h"
 #include "game/core/economy_tables.h"
+#include "game/core/capacity_warning.h"
 #include "game/persistence/save_property.h"
 
 namespace game {
@@ -37,7 +38,7 @@ struct HouseSave {
 class HousesManager : public engine::Component, public ISaveProperties, public ISaveable, public engine::IStateDump {
 public:
     static inline HousesManager* Instance = nullptr;
-    static constexpr double kWarningUtilization = 0.8;
+    static constexpr double kWarningUtilization = CapacityWarning::kWarningUtilization;
 
     static inline engine::Event<> OnHouseBought;
     // Show the marker that the houses are nearly full (in the first city with no house yet: the
@@ -98,7 +99,7 @@ private:
     engine::Routine CapacityCheckRoutine();
 
     std::vector<HouseSave> _housesSave;
-    bool _messageShown = false;
+    CapacityWarning _capacityWarning;
 };
 
 }  // namespace game

@@ -76,9 +76,9 @@ void VehiclesManager::OnSaveLoaded() {
 
 void VehiclesManager::CheckCapacity() {
     if (CurrentCityId() == 0 && VehiclesBuilt() == 0) OnVehicleCapacityWarningON.Invoke();
-    if (VehiclesUtilization() > kWarningUtilization) {
-        if (!_messageShown) {
-            _messageShown = true;
+    _capacityWarning.Check(
+        VehiclesUtilization(), NotificationType::VehicleCapacity,
+        [this] {
             std::string text = engine::Term("Cars_Utilization");
             if (NextVehicle()) {
                 // Appended piece by piece: GCC 12 warns falsely on "\n" + a temporary string.
@@ -86,14 +86,9 @@ void VehiclesManager::CheckCapacity() {
                 text += engine::Term("Cars_BuyN");
                 text += " <sprite=0>";
             }
-            ShowNotification(NotificationType::VehicleCapacity, std::move(text), true);
-            OnVehicleCapacityWarningON.Invoke();
-        }
-    } else if (_messageShown) {
-        _messageShown = false;
-        CloseNotifications(NotificationType::VehicleCapacity);
-        OnVehicleCapacityWargningOFF.Invoke();
-    }
+            return text;
+        },
+        OnVehicleCapacityWarningON, OnVehicleCapacityWargningOFF);
 }
 
 void VehiclesManager::DumpState(nlohmann::json& out) const {

@@ -10,6 +10,7 @@
 #include "engine/scene/component.h"
 #include "game/core/businesses_manager.h"
 #include "game/core/economy_tables.h"
+#include "game/core/capacity_warning.h"
 #include "game/persistence/save_property.h"
 
 namespace game {
@@ -17,7 +18,7 @@ namespace game {
 class VehiclesManager : public engine::Component, public ISaveProperties, public ISaveable, public engine::IStateDump {
 public:
     static inline VehiclesManager* Instance = nullptr;
-    static constexpr double kWarningUtilization = 0.8;
+    static constexpr double kWarningUtilization = CapacityWarning::kWarningUtilization;
 
     static inline engine::Event<> OnVehicleBought;
     static inline engine::Event<> OnVehicleCapacityWarningON;
@@ -64,7 +65,7 @@ private:
     engine::Routine CapacityCheckRoutine();
 
     std::vector<BuildingObjectSave> _vehiclesSave;
-    bool _messageShown = false;
+    CapacityWarning _capacityWarning;
 };
 
 }  // namespace game
