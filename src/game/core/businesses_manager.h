@@ -14,8 +14,8 @@
 #include "engine/core/log.h"
 #include "engine/scene/component.h"
 #include "engine/serial/value.h"
-#include "game/core/economy_tables.h"
 #include "game/core/capacity_warning.h"
+#include "game/core/economy_tables.h"
 #include "game/persistence/save_property.h"
 
 namespace game {

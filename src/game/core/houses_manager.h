@@ -12,8 +12,8 @@
 #include "engine/core/event.h"
 #include "engine/scene/component.h"
 #include "engine/serial/value.h"
-#include "game/core/economy_tables.h"
 #include "game/core/capacity_warning.h"
+#include "game/core/economy_tables.h"
 #include "game/persistence/save_property.h"
 
 namespace game {

@@ -9,8 +9,8 @@
 #include "engine/core/event.h"
 #include "engine/scene/component.h"
 #include "game/core/businesses_manager.h"
-#include "game/core/economy_tables.h"
 #include "game/core/capacity_warning.h"
+#include "game/core/economy_tables.h"
 #include "game/persistence/save_property.h"
 
 namespace game {
