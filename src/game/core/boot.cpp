@@ -15,6 +15,7 @@
 #include "game/core/startup_loader.h"
 #include "game/persistence/save_manager.h"
 #include "game/persistence/zeb_time.h"
+#include "game/ui/gui_manager.h"
 
 namespace game {
 
@@ -42,6 +43,8 @@ void Boot(engine::App& app) {
         engine::SceneObject& events = scene.CreateObject("EventSystem");
         events.AddComponent<engine::ui::EventSystem>();
         engine::DontDestroyOnLoad(events);
+        GUIManager& hud = GUIManager::Create(&scene);
+        engine::DontDestroyOnLoad(hud.object());
     });
     const auto& cities = GetEconomyTables().Cities;
     for (const City& city : cities)
