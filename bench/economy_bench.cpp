@@ -2,6 +2,8 @@
 // seconds per wall second (the balancing tools and long scenario runs depend on it).
 #include <benchmark/benchmark.h>
 
+#include "engine/app/frame.h"
+
 #include "engine/l10n/localization.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/lifecycle.h"
@@ -25,16 +27,6 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 constexpr int kLastCity = 10;
 
-void Frame(double dt) {
-    engine::Clocks::Advance(dt);
-    const int steps = engine::Time::BeginFrame(dt);
-    for (int i = 0; i < steps; ++i) {
-        engine::Time::BeginFixedStep();
-        engine::Runtime::FixedStep();
-    }
-    engine::Runtime::Update();
-    engine::Runtime::EndFrame();
-}
 
 // The save system and clock, then the world of the last city with every slot bought and every
 // house full, after its first seconds.
@@ -56,7 +48,7 @@ bool OpenFullLastCity() {
     engine::SceneManager::LoadScene(0, engine::LoadMode::Single);
     SaveManager::Instance->Save({{"CurrentCityID", engine::serial::Value(int32_t{kLastCity}), SAVE_PRESTIGE}});
     engine::SceneManager::LoadScene(scene, engine::LoadMode::Single);
-    Frame(kFrame);
+    engine::StepFrame(kFrame);
 
     GameManager& game = *GameManager::instance;
     HousesManager& houses = *HousesManager::Instance;
@@ -68,7 +60,7 @@ bool OpenFullLastCity() {
         VehiclesManager::Instance->BuildVehicle(VehiclesManager::Instance->NextVehicle()->ID);
     game.Money = 0;
     for (HouseData& h : houses.Houses) h.SetPeople(h.Capacity());
-    for (int i = 0; i < 600; ++i) Frame(kFrame);
+    for (int i = 0; i < 600; ++i) engine::StepFrame(kFrame);
     return CityManager::instance->CurrentCityID() == kLastCity && houses.HousesBuilt() == 16 && game.MoneyPerSec() > 0;
 }
 
@@ -78,7 +70,7 @@ void BM_FullLastCityAtSixtyFps(benchmark::State& state) {
         return;
     }
     const double moneyBefore = game::GameManager::instance->Money;
-    for (auto _ : state) Frame(kFrame);
+    for (auto _ : state) engine::StepFrame(kFrame);
     if (!(game::GameManager::instance->Money > moneyBefore)) state.SkipWithError("no income was credited");
     state.counters["sim_s_per_wall_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kFrame, benchmark::Counter::kIsRate);

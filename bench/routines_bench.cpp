@@ -1,6 +1,8 @@
 // Scheduler and scene-layer frame costs: idle routines on timers, and a frame of an empty scene.
 #include <benchmark/benchmark.h>
 
+#include "engine/app/frame.h"
+
 #include "engine/scene/object.h"
 #include "engine/scene/runtime.h"
 #include "engine/scene/scene_manager.h"
@@ -17,17 +19,6 @@ engine::Routine Sleeper() {
     for (;;) co_await engine::Seconds(1e9);
 }
 
-// One frame as the game loop runs it.
-void Frame(double dt) {
-    engine::Clocks::Advance(dt);
-    const int steps = engine::Time::BeginFrame(dt);
-    for (int i = 0; i < steps; ++i) {
-        engine::Time::BeginFixedStep();
-        engine::Runtime::FixedStep();
-    }
-    engine::Runtime::Update();
-    engine::Runtime::EndFrame();
-}
 
 void Begin() {
     engine::Runtime::Shutdown();
@@ -50,8 +41,8 @@ static void BM_FrameWith10kSleepingRoutines(benchmark::State& state) {
         Host& host = scene.CreateObject("Host").AddComponent<Host>();
         for (int r = 0; r < 10; ++r) host.StartRoutine(Sleeper(), r % 2 ? engine::Segment::SlowUpdate : engine::Segment::Update);
     }
-    Frame(1.0 / 60.0);
-    for (auto _ : state) Frame(1.0 / 60.0);
+    engine::StepFrame(1.0 / 60.0);
+    for (auto _ : state) engine::StepFrame(1.0 / 60.0);
     state.counters["routines"] = 10000;
     End();
 }
@@ -62,7 +53,7 @@ static void BM_EmptySceneFrame(benchmark::State& state) {
     Begin();
     engine::SceneManager::Register(1, "Empty", [](engine::Scene&) {});
     engine::SceneManager::LoadScene(1, engine::LoadMode::Single);
-    for (auto _ : state) Frame(1.0 / 60.0);
+    for (auto _ : state) engine::StepFrame(1.0 / 60.0);
     state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     End();
 }
@@ -73,8 +64,8 @@ static void BM_FrameWith1kPassiveComponents(benchmark::State& state) {
     Begin();
     engine::Scene& scene = engine::SceneManager::PersistentScene();
     for (int c = 0; c < 1000; ++c) scene.CreateObject("Passive").AddComponent<Host>();
-    Frame(1.0 / 60.0);
-    for (auto _ : state) Frame(1.0 / 60.0);
+    engine::StepFrame(1.0 / 60.0);
+    for (auto _ : state) engine::StepFrame(1.0 / 60.0);
     state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     End();
 }

@@ -32,12 +32,7 @@ void CheckBlob(std::span<const uint8_t> bytes) {
 // value parser itself gets explored.
 void CheckPayload(std::span<const uint8_t> payload) {
     if (payload.size() + serial::kHeaderSize > serial::kMaxInputBytes) return;
-    std::vector<uint8_t> blob = {'T', 'V', 'S', 'B', serial::kFormatVersion & 0xFF, serial::kFormatVersion >> 8};
-    const uint32_t fields[2] = {static_cast<uint32_t>(payload.size()), serial::Crc32(payload)};
-    for (uint32_t f : fields)
-        for (int i = 0; i < 4; ++i) blob.push_back(static_cast<uint8_t>(f >> (8 * i)));
-    blob.insert(blob.end(), payload.begin(), payload.end());
-    CheckBlob(blob);
+    CheckBlob(serial::WithHeader(payload));
 }
 
 void CheckBase64(std::string_view text) {

@@ -45,12 +45,7 @@ void CheckBlob(const std::vector<uint8_t>& bytes) {
 // The CRC stops most mutations at the header; behind a correct one the record checks get explored.
 void CheckPayload(std::span<const uint8_t> payload) {
     if (payload.size() + serial::kHeaderSize > serial::kMaxInputBytes) return;
-    std::vector<uint8_t> blob = {'T', 'V', 'S', 'B', serial::kFormatVersion & 0xFF, serial::kFormatVersion >> 8};
-    const uint32_t fields[2] = {static_cast<uint32_t>(payload.size()), serial::Crc32(payload)};
-    for (uint32_t f : fields)
-        for (int i = 0; i < 4; ++i) blob.push_back(static_cast<uint8_t>(f >> (8 * i)));
-    blob.insert(blob.end(), payload.begin(), payload.end());
-    CheckBlob(blob);
+    CheckBlob(serial::WithHeader(payload));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/app/frame.h"
 #include "engine/core/datetime.h"
 #include "engine/scene/runtime.h"
 #include "engine/time/clocks.h"
@@ -23,14 +24,7 @@ FrameStepper::~FrameStepper() {
 }
 
 void FrameStepper::Frame() {
-    engine::Clocks::Advance(frameSeconds_);
-    const int steps = engine::Time::BeginFrame(frameSeconds_);
-    for (int i = 0; i < steps; ++i) {
-        engine::Time::BeginFixedStep();
-        engine::Runtime::FixedStep();
-    }
-    engine::Runtime::Update();
-    engine::Runtime::EndFrame();
+    engine::StepFrame(frameSeconds_);
     ++framesRun_;
 }
 

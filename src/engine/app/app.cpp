@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "engine/app/frame.h"
 #include "engine/app/state_dump.h"
 #include "engine/app/window.h"
 #include "engine/assets/content_error.h"
@@ -104,19 +105,10 @@ int App::startUp(const Hooks& hooks) {
 }
 
 void App::Frame(double dt) {
-    if (options_.headless) Clocks::Advance(dt);
-    const int steps = Time::BeginFrame(dt);
-    for (int i = 0; i < steps; ++i) {
-        Time::BeginFixedStep();
-        Runtime::FixedStep();
-    }
     ui::Canvas::SetScreenSize(window_ ? window_->drawableWidth() : options_.width,
                               window_ ? window_->drawableHeight() : options_.height);
-    Gestures::Update();  // pinches and the per-frame touch-down, before components update
-    Runtime::Update();
-    Tweens::Update();
-    if (window_) drawFrame();
-    Runtime::EndFrame();
+    if (window_) StepFrame(dt, [this] { drawFrame(); });
+    else StepFrame(dt);
     simulated_ += dt;
 }
 

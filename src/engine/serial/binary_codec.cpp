@@ -264,22 +264,36 @@ uint32_t Crc32(std::span<const uint8_t> bytes) {
     return c ^ 0xFFFFFFFFu;
 }
 
+namespace {
+// Writes the header for the payload that follows it in `out` (its length and CRC were unknown).
+void FillHeader(std::vector<uint8_t>& out) {
+    const size_t payload = out.size() - kHeaderSize;
+    const uint32_t crc = Crc32(std::span(out).subspan(kHeaderSize));
+    std::copy(kMagic.begin(), kMagic.end(), out.begin());
+    out[4] = static_cast<uint8_t>(kFormatVersion & 0xFF);
+    out[5] = static_cast<uint8_t>(kFormatVersion >> 8);
+    for (int i = 0; i < 4; ++i) {
+        out[6 + i] = static_cast<uint8_t>(payload >> (8 * i));
+        out[10 + i] = static_cast<uint8_t>(crc >> (8 * i));
+    }
+}
+}  // namespace
+
 std::vector<uint8_t> Encode(const Value& value) {
     Writer w;
     w.out.reserve(64);
-    w.bytes(std::string_view(reinterpret_cast<const char*>(kMagic.data()), kMagic.size()));
-    w.u16(kFormatVersion);
-    w.u32(0);  // length and CRC are filled in once the payload is known
-    w.u32(0);
+    w.out.resize(kHeaderSize);  // filled in once the payload is known
     w.value(value, 0);
-    const size_t payload = w.out.size() - kHeaderSize;
     if (w.out.size() > kMaxInputBytes) throw std::length_error("encoded value larger than 64 MiB");
-    const uint32_t crc = Crc32(std::span(w.out).subspan(kHeaderSize));
-    for (int i = 0; i < 4; ++i) {
-        w.out[6 + i] = static_cast<uint8_t>(payload >> (8 * i));
-        w.out[10 + i] = static_cast<uint8_t>(crc >> (8 * i));
-    }
+    FillHeader(w.out);
     return std::move(w.out);
+}
+
+std::vector<uint8_t> WithHeader(std::span<const uint8_t> payload) {
+    std::vector<uint8_t> out(kHeaderSize + payload.size());
+    std::copy(payload.begin(), payload.end(), out.begin() + kHeaderSize);
+    FillHeader(out);
+    return out;
 }
 
 std::optional<Value> Decode(std::span<const uint8_t> bytes, std::string* error) {

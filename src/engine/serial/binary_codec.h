@@ -50,5 +50,8 @@ std::optional<Value> Decode(std::span<const uint8_t> bytes, std::string* error =
 
 // CRC-32 (IEEE 802.3, the zlib polynomial), as stored in the header.
 uint32_t Crc32(std::span<const uint8_t> bytes);
+// Puts a correct header (magic, version, length, CRC) in front of raw payload bytes. The fuzzers
+// use it so that mutations reach the value parser instead of stopping at the CRC.
+std::vector<uint8_t> WithHeader(std::span<const uint8_t> payload);
 
 }  // namespace engine::serial

@@ -39,7 +39,6 @@ protected:
     void Frames(int n = 1) {
         for (int i = 0; i < n; ++i) {
             stepper.Frame();
-            Gestures::Update();
         }
     }
     static void Down(float x, float y, int finger = 0) { PointerInput::Push({PointerPhase::Down, finger, x, y}); }

@@ -146,7 +146,6 @@ TEST_F(UIRectTest, PanelsSlideWithTransformTweens) {
     float lastX = panel.rect().screenRect().x;
     for (int i = 0; i < 20; ++i) {
         stepper.Frame();
-        Tweens::Update();
         const float x = panel.rect().screenRect().x;
         EXPECT_LE(x, lastX);
         lastX = x;

@@ -43,7 +43,6 @@ protected:
     void Frames(int n = 1) {
         for (int i = 0; i < n; ++i) {
             stepper.Frame();
-            Gestures::Update();
         }
     }
     static void Down(float x, float y) { PointerInput::Push({PointerPhase::Down, 0, x, y}); }

@@ -46,7 +46,6 @@ protected:
         const int frames = 1 + static_cast<int>(seconds * 60);
         for (int i = 0; i < frames; ++i) {
             stepper.Frame();
-            engine::Tweens::Update();
         }
     }
 };
@@ -128,7 +127,6 @@ protected:
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {
             stepper.Frame();
-            engine::Gestures::Update();
         }
     }
     GUIManager* hud = nullptr;
