@@ -47,6 +47,10 @@ public:
     // Nested alphas multiply into every colour drawn.
     virtual void PushAlpha(float alpha) = 0;
     virtual void PopAlpha() = 0;
+    // Nested rotations about a point (radians, clockwise as seen) turn every quad drawn until the
+    // pop. Clipping still works on the unturned rectangles.
+    virtual void PushRotation(glm::vec2 pivot, float radians) = 0;
+    virtual void PopRotation() = 0;
     virtual void End() = 0;
 };
 

@@ -1,6 +1,8 @@
 // Clip and alpha stacks shared by the GL batch and the recorder.
 #include "engine/render/draw_state.h"
 
+#include <cmath>
+
 #include <algorithm>
 
 namespace engine::render {
@@ -52,6 +54,30 @@ Color ApplyAlpha(Color color, float alpha) {
     if (!(a >= 0)) a = 0;
     color.a = std::min(a, 1.0f);
     return color;
+}
+
+void RotationStack::Push(glm::vec2 pivot, float radians) {
+    const float c = std::cos(radians), s = std::sin(radians);
+    // Screen y points down, so a positive angle turns clockwise as seen.
+    const glm::mat2 turn(c, s, -s, c);
+    // p' = pivot + turn * (p - pivot), then the outer rotations.
+    Entry e{turn, pivot - turn * pivot, radians};
+    if (!stack_.empty()) {
+        const Entry& outer = stack_.back();
+        e = Entry{outer.linear * e.linear, outer.linear * e.offset + outer.offset, outer.angle + radians};
+    }
+    stack_.push_back(e);
+}
+
+bool RotationStack::Pop() {
+    if (stack_.empty()) return false;
+    stack_.pop_back();
+    return true;
+}
+
+glm::vec2 RotationStack::Apply(glm::vec2 p) const {
+    if (stack_.empty()) return p;
+    return stack_.back().linear * p + stack_.back().offset;
 }
 
 }  // namespace engine::render

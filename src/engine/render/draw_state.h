@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "engine/core/math.h"
 #include "engine/render/batch2d.h"
 
@@ -36,6 +38,29 @@ public:
 
 private:
     std::vector<float> stack_;
+};
+
+// Nested rotations about screen points (a wobbling button, a turning sunburst). Each push turns
+// everything drawn until its pop about `pivot`, after the rotations already in effect.
+class RotationStack {
+public:
+    void Reset() { stack_.clear(); }
+    void Push(glm::vec2 pivot, float radians);
+    bool Pop();
+    bool active() const { return !stack_.empty(); }
+    size_t depth() const { return stack_.size(); }
+    // Total angle in effect (radians).
+    float angle() const { return stack_.empty() ? 0.0f : stack_.back().angle; }
+    // A point drawn while the rotations are in effect ends up here.
+    glm::vec2 Apply(glm::vec2 p) const;
+
+private:
+    struct Entry {
+        glm::mat2 linear;
+        glm::vec2 offset;
+        float angle;
+    };
+    std::vector<Entry> stack_;
 };
 
 // The intersection of two rectangles; width and height are 0 when they do not overlap.

@@ -162,6 +162,7 @@ void GlBatch2D::Begin(int width, int height) {
     calls_.clear();
     clips_.Reset();
     alphas_.Reset();
+    rotations_.Reset();
     width_ = std::max(1, width);
     height_ = std::max(1, height);
     if (program_) glGetIntegerv(GL_VIEWPORT, viewport_);
@@ -217,6 +218,15 @@ void GlBatch2D::Add(const Rect& dest, const Texture* texture, const Rect& uv, Co
     const uint8_t a = ToByte(color.a), c = coverage ? 255 : 0;
     const float x0 = dest.xMin(), y0 = dest.yMin(), x1 = dest.xMax(), y1 = dest.yMax();
     const float u0 = texCoords.xMin(), v0 = texCoords.yMin(), u1 = texCoords.xMax(), v1 = texCoords.yMax();
+    if (rotations_.active()) {
+        const glm::vec2 p[4] = {rotations_.Apply({x0, y0}), rotations_.Apply({x1, y0}), rotations_.Apply({x1, y1}),
+                                rotations_.Apply({x0, y1})};
+        vertices_.push_back({p[0].x, p[0].y, u0, v0, r, g, b, a, c, {}});
+        vertices_.push_back({p[1].x, p[1].y, u1, v0, r, g, b, a, c, {}});
+        vertices_.push_back({p[2].x, p[2].y, u1, v1, r, g, b, a, c, {}});
+        vertices_.push_back({p[3].x, p[3].y, u0, v1, r, g, b, a, c, {}});
+        return;
+    }
     vertices_.push_back({x0, y0, u0, v0, r, g, b, a, c, {}});
     vertices_.push_back({x1, y0, u1, v0, r, g, b, a, c, {}});
     vertices_.push_back({x1, y1, u1, v1, r, g, b, a, c, {}});

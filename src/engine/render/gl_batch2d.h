@@ -39,6 +39,8 @@ public:
     void PopClip() override { clips_.Pop(); }
     void PushAlpha(float alpha) override { alphas_.Push(alpha); }
     void PopAlpha() override { alphas_.Pop(); }
+    void PushRotation(glm::vec2 pivot, float radians) override { rotations_.Push(pivot, radians); }
+    void PopRotation() override { rotations_.Pop(); }
     // Uploads the frame's vertices once and issues the draw calls; leaves scissor and blending off.
     void End() override;
 
@@ -83,6 +85,7 @@ private:
     std::vector<DrawCall> calls_;
     ClipStack clips_;
     AlphaStack alphas_;
+    RotationStack rotations_;
     int width_ = 1, height_ = 1;
     int viewport_[4] = {0, 0, 1, 1};
     bool inFrame_ = false;

@@ -7,6 +7,7 @@ void RecordingBatch2D::Begin(int width, int height) {
     quads_.clear();
     clips_.Reset();
     alphas_.Reset();
+    rotations_.Reset();
     width_ = width;
     height_ = height;
     unbalanced_ = 0;
@@ -20,7 +21,7 @@ void RecordingBatch2D::Add(const Rect& dest, const Texture* texture, const Rect&
     } else if (!(d.width > 0) || !(d.height > 0)) {
         return;
     }
-    quads_.push_back({d, texture, t, ApplyAlpha(color, alphas_.current()), coverage});
+    quads_.push_back({d, texture, t, ApplyAlpha(color, alphas_.current()), coverage, rotations_.angle()});
 }
 
 void RecordingBatch2D::Quad(const Rect& dest, const Texture* texture, const Rect& uv, Color color) {
@@ -39,8 +40,12 @@ void RecordingBatch2D::PopAlpha() {
     if (!alphas_.Pop()) ++unbalanced_;
 }
 
+void RecordingBatch2D::PopRotation() {
+    if (!rotations_.Pop()) ++unbalanced_;
+}
+
 void RecordingBatch2D::End() {
-    unbalanced_ += static_cast<int>(clips_.depth() + alphas_.depth());
+    unbalanced_ += static_cast<int>(clips_.depth() + alphas_.depth() + rotations_.depth());
     inFrame_ = false;
 }
 

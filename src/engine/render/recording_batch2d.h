@@ -14,6 +14,7 @@ struct RecordedQuad {
     Rect uv;    // cut with dest
     Color color;  // alpha stack applied (straight alpha)
     bool coverage = false;  // drawn with AlphaQuad
+    float rotation = 0;     // radians of the rotations in effect
 };
 
 // Records every quad that survives clipping, as the GL batch would draw it (the GL batch cuts with
@@ -27,6 +28,8 @@ public:
     void PopClip() override;
     void PushAlpha(float alpha) override { alphas_.Push(alpha); }
     void PopAlpha() override;
+    void PushRotation(glm::vec2 pivot, float radians) override { rotations_.Push(pivot, radians); }
+    void PopRotation() override;
     void End() override;
 
     const std::vector<RecordedQuad>& quads() const { return quads_; }
@@ -44,6 +47,7 @@ private:
     std::vector<RecordedQuad> quads_;
     ClipStack clips_;
     AlphaStack alphas_;
+    RotationStack rotations_;
     int width_ = 0, height_ = 0;
     int unbalanced_ = 0;
     bool inFrame_ = false;

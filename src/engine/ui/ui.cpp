@@ -3,7 +3,10 @@
 
 #include <algorithm>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/scene/object.h"
+#include "engine/scene/transform.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
@@ -69,10 +72,21 @@ void DrawNode(render::Batch2D& batch, const SceneObject& o, const Placement& par
             pushedAlpha = true;
         }
     }
+    // A turn about the view axis (wobbles, sunbursts) turns the node and its children about its pivot.
+    // Only drawing turns: touches still hit the unturned rectangle, which is close enough for a wobble.
+    const glm::quat turn = o.transform().localRotation();
+    const bool turned = !root && (turn.z != 0.0f || turn.x != 0.0f || turn.y != 0.0f);
+    if (turned) {
+        const glm::vec2 pivot = n.rect ? n.rect->pivot : glm::vec2(0.5f);
+        const float degrees = o.transform().localEulerAngles().z;
+        // The transform's angles count counter-clockwise with y up; the screen's y points down.
+        batch.PushRotation(place.ToScreen(pivot * place.size), -glm::radians(degrees));
+    }
     for (size_t i = 0; i < n.graphicCount; ++i) n.graphics[i]->Draw(batch, place);
     if (n.clips) batch.PushClip(place.screenRect());
     for (size_t i = 0; i < o.childCount(); ++i) DrawNode(batch, *o.child(i), place, nullptr);
     if (n.clips) batch.PopClip();
+    if (turned) batch.PopRotation();
     if (pushedAlpha) batch.PopAlpha();
 }
 

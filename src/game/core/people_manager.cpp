@@ -138,6 +138,7 @@ void PeopleManager::DumpState(nlohmann::json& out) const {
 
 void PeopleManager::start() {
     CurrentPromotion = MaxPromotion();  // the gauge is not saved: every city scene starts full
+    FireOnPromotionChanged();           // so a gauge shown before the city started fills up
     StartRoutine(RefillRoutine());
 }
 

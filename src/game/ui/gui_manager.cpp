@@ -1,23 +1,31 @@
-// The HUD's construction in code and its refreshes from the economy.
+// The HUD's construction in code, its refreshes from the economy and the panel events.
 #include "game/ui/gui_manager.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "engine/core/format.h"
 #include "engine/l10n/localization.h"
 #include "engine/render/icon_sheet.h"
 #include "engine/sched/waits.h"
 #include "engine/scene/object.h"
 #include "engine/ui/builder.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "game/core/businesses_manager.h"
+#include "game/core/city_manager.h"
 #include "game/core/game_manager.h"
 #include "game/core/gold_manager.h"
 #include "game/core/numbers_tools.h"
 #include "game/core/people_manager.h"
+#include "game/platform/sfx_manager.h"
+#include "game/ui/curtain.h"
 #include "game/ui/panel_base.h"
+#include "game/ui/sprites.h"
+#include "game/ui/widgets.h"
 
 namespace game {
 
@@ -38,6 +46,7 @@ constexpr Color kPromote{1.0f, 0.55f, 0.16f, 1};
 constexpr Color kGaugeTrack{1, 1, 1, 0.75f};
 constexpr Color kGaugeFill{0.33f, 0.80f, 0.36f, 1};
 constexpr Color kRoundButton{0.25f, 0.55f, 0.95f, 1};
+constexpr Color kDim{0.04f, 0.07f, 0.15f, 0.6f};
 
 const Sprite& Icon(const char* name) {
     static const Sprite none{};
@@ -59,21 +68,90 @@ UIBuilder& Middle(UIBuilder& b) {
     return b;
 }
 
+struct BarTexts {
+    engine::ui::Label* money = nullptr;
+    engine::ui::Label* people = nullptr;
+    engine::ui::Label* gold = nullptr;
+    engine::ui::Label* earnings = nullptr;
+};
+
+// The top bar's texts inside `bar`: money on the first row, citizens, gold and earnings below. The
+// backdrop repeats the money and earnings (`all` false) in the very same places.
+BarTexts AddBarTexts(UIBuilder& bar, Color ink, Color softInk, bool all) {
+    BarTexts t;
+    UIBuilder money = bar.Child("Money").Anchor(Anchor::StretchTop).Position(0, 18).Size(-80, 110)
+                          .WithLabel("", 84, TextAlign::Center, ink);
+    t.money = &Middle(money).label();
+    UIBuilder row = bar.Child("Stats").Anchor(Anchor::StretchBottom).Position(0, -18).Size(-60, 80);
+    if (all) {
+        UIBuilder people = row.Child("People").Anchors({0, 0}, {0.3f, 1}).Size(0, 0).WithLabel("", 46, TextAlign::Center, softInk);
+        t.people = &Middle(people).label();
+        UIBuilder gold = row.Child("Gold").Anchors({0.3f, 0}, {0.55f, 1}).Size(0, 0).WithLabel("", 46, TextAlign::Center, softInk);
+        t.gold = &Middle(gold).label();
+    }
+    UIBuilder earnings = row.Child("Earnings").Anchors({0.55f, 0}, {1, 1}).Size(0, 0).WithLabel("", 46, TextAlign::Center, softInk);
+    t.earnings = &Middle(earnings).label();
+    return t;
+}
+
 }  // namespace
 
 GUIManager& GUIManager::Create(engine::Scene* scene) {
     UIBuilder hud = UIBuilder::NewCanvas("HUD", 10, scene);
+    hud.Add<Sprites>();
+    hud.Add<Colors>();
     return hud.Add<GUIManager>();
 }
 
-bool GUIManager::SomePanelActive() { return PanelBase::Current() != nullptr; }
+void GUIManager::FireOnPanelShow() {
+    somePanelActive_ = true;
+    if (OnPanelShow.hasListeners()) {
+        SfxManager::Play("UIPanelInAnimation");
+        OnPanelShow.Invoke();
+    }
+}
+
+void GUIManager::FireOnPanelActive() {
+    somePanelActive_ = true;
+    OnPanelActive.Invoke();
+}
+
+void GUIManager::FireOnPanelHide() {
+    somePanelActive_ = false;
+    OnPanelHide.Invoke();
+}
+
+void GUIManager::HideAllPanels() {
+    somePanelActive_ = false;
+    OnPanelShow.Invoke();  // every open panel hides itself
+}
 
 void GUIManager::awake() {
     Instance = this;
     Build();
+    cityLoadedSub_ = CityManager::CityLoaded.Subscribe([this] { SetupUI(); });
+}
+
+void GUIManager::start() {
+    moneySub_ = GameManager::OnMoneyChanged.Subscribe([this] { OnMoneyChanged(); });
+    peopleSub_ = PeopleManager::OnPeopleChanged.Subscribe([this] { OnPeopleChanged(); });
+    promotionSub_ = PeopleManager::OnPromotionChanged.Subscribe([this] { OnPromotionChanged(); });
+    goldSub_ = GoldManager::OnGoldChanged.Subscribe([this] { OnGoldChanged(); });
+    languageListener_ = engine::Localization::AddLanguageChangedListener([this] { LanguageChanged(); });
+    listeningToLanguage_ = true;
+    _sec = engine::Term("General_Second");
+    // The HUD outlives the city scenes: the refresh must not end when a scene goes.
+    StartRoutine(EarningsLoop(), engine::RoutineOptions{engine::Segment::SlowUpdate, "", true});
 }
 
 void GUIManager::onDestroy() {
+    // It lives as long as the game, but a test or a shutdown may still take it away.
+    CityManager::CityLoaded.Unsubscribe(cityLoadedSub_);
+    GameManager::OnMoneyChanged.Unsubscribe(moneySub_);
+    PeopleManager::OnPeopleChanged.Unsubscribe(peopleSub_);
+    PeopleManager::OnPromotionChanged.Unsubscribe(promotionSub_);
+    GoldManager::OnGoldChanged.Unsubscribe(goldSub_);
+    if (listeningToLanguage_) engine::Localization::RemoveLanguageChangedListener(languageListener_);
     if (Instance == this) Instance = nullptr;
 }
 
@@ -88,17 +166,11 @@ void GUIManager::Build() {
                         .Position(0, kBarTop)
                         .Size(-2 * kBarMargin, kBarHeight)
                         .WithImage(Icon("RoundedPanel"), kCard, true);
-    UIBuilder money = bar.Child("Money").Anchor(Anchor::StretchTop).Position(0, 18).Size(-80, 110)
-                          .WithLabel("", 84, TextAlign::Center, kInk);
-    moneyLabel = &Middle(money).label();
-
-    UIBuilder row = bar.Child("Stats").Anchor(Anchor::StretchBottom).Position(0, -18).Size(-60, 80);
-    UIBuilder people = row.Child("People").Anchors({0, 0}, {0.33f, 1}).Size(0, 0).WithLabel("", 46, TextAlign::Center, kSoftInk);
-    peopleLabel = &Middle(people).label();
-    UIBuilder gold = row.Child("Gold").Anchors({0.33f, 0}, {0.6f, 1}).Size(0, 0).WithLabel("", 46, TextAlign::Center, kSoftInk);
-    goldLabel = &Middle(gold).label();
-    UIBuilder earnings = row.Child("Earnings").Anchors({0.6f, 0}, {1, 1}).Size(0, 0).WithLabel("", 46, TextAlign::Center, kSoftInk);
-    earningsLabel = &Middle(earnings).label();
+    const BarTexts texts = AddBarTexts(bar, kInk, kSoftInk, true);
+    moneyText = texts.money;
+    peopleCountText = texts.people;
+    goldText = texts.gold;
+    earningsPerSecText = texts.earnings;
 
     // --- round buttons on the right, under the bar: menu and bank ---
     auto roundButton = [&](const char* name, float y, const char* glyph) -> UIBuilder {
@@ -110,6 +182,7 @@ void GUIManager::Build() {
             UIBuilder text = b.Child("Glyph").Stretch().WithLabel(glyph, 60, TextAlign::Center, kCard);
             Middle(text);
         }
+        b.button().OnClick.Subscribe([this] { PlayButtonTouchSound(); });
         return b;
     };
     const float buttonsTop = kBarTop + kBarHeight + 30;
@@ -125,9 +198,13 @@ void GUIManager::Build() {
     UIBuilder ring = hud.Child("PromoteGaugeTrack").Anchor(Anchor::Bottom).Position(0, kBottom).Size(kRing, kRing)
                          .WithImage(Icon("GaugeRing"), kGaugeTrack);
     UIBuilder gauge = ring.Child("PromoteGauge").Stretch().WithImage(Icon("GaugeRing"), kGaugeFill);
-    promoteGauge = &gauge.image();
-    promoteGauge->fillMethod = engine::ui::FillMethod::Radial360;
-    promoteGauge->fillAmount = 0;
+    gauge.image().fillMethod = engine::ui::FillMethod::Radial360;
+    gauge.image().fillAmount = 0;
+    promotionBar = &ring.Add<ProgressBar>();
+    promotionBar->bar = &gauge.image();
+    promotionBar->barBackground = &ring.image();
+    promotionBar->BarColor = kGaugeFill;
+    promotionBar->BarBackGroundColor = kGaugeTrack;
     ring.Child("PromoteShadow").Position(0, 12).Size(kButton + 20, kButton + 20).WithImage(Icon("Shadow"), kShadow)
         .image().raycastTarget = false;
     UIBuilder promote = ring.Child("PromoteButton").Size(kButton, kButton).WithImage(Icon("Circle"), kPromote).WithButton();
@@ -136,22 +213,36 @@ void GUIManager::Build() {
                          .WithLabel("<sprite=6>", 120, TextAlign::Center, kCard);
     Middle(icon);
     UIBuilder word = promote.Child("Label").Anchor(Anchor::Bottom).Position(0, -48).Size(260, 70)
-                         .WithLabel("<b>" + engine::Term("HUD_Promote") + "</b>", 50, TextAlign::Center, kCard);
-    Middle(word);
-    // Between worlds there is no PeopleManager: the button then does nothing.
-    promoteButton->OnPress.Subscribe([] {
-        if (PeopleManager::Instance) PeopleManager::Instance->PromoteTown();
-    });
-    promoteButton->OnHold.Subscribe([](float) {
-        if (PeopleManager::Instance) PeopleManager::Instance->PromoteHeld();
-    });
-    promoteButton->OnRelease.Subscribe([] {
-        if (PeopleManager::Instance) PeopleManager::Instance->PromoteRelease();
-    });
+                         .WithLabel("", 50, TextAlign::Center, kCard);
+    promoteLabel = &Middle(word).label();
+    promoteLabel->text = "<b>" + engine::Term("HUD_Promote") + "</b>";
+    promoteButton->OnPress.Subscribe([this] { TapPromoteButton(); });
+    promoteButton->OnHold.Subscribe([this](float) { HoldPromoteButton(); });
+    promoteButton->OnRelease.Subscribe([this] { ReleasePromoteButton(); });
 
-    // --- panels: full width, sliding up from the bottom, over everything else ---
+    // --- the backdrop behind open panels, with the money over it ---
+    // Built inactive so that the backdrop's enable handler finds its parts wired.
+    UIBuilder curtainRoot = hud.Child("Curtain").Stretch().WithGroup(0).Active(false);
+    curtain = &curtainRoot.Add<Curtain>();
+    curtain->_canvasGroup = &curtainRoot.Get<engine::ui::CanvasGroup>();
+    UIBuilder dim = curtainRoot.Child("Backdrop").Stretch().WithImage(kDim).WithButton();
+    curtain->_curtain = &dim.image();
+    dim.button().OnClick.Subscribe([this] { curtain->CurtainTap(); });
+    // The money and earnings stay readable over the dimmed bar: white, exactly over the bar's own.
+    UIBuilder ghostBar = curtainRoot.Child("Bar").Anchor(Anchor::StretchTop).Position(0, kBarTop).Size(-2 * kBarMargin, kBarHeight);
+    const BarTexts lit = AddBarTexts(ghostBar, kCard, kCard, false);
+    curtain->_text = lit.money;
+    curtain->_moneysec = lit.earnings;
+    UIBuilder loading = curtainRoot.Child("Loading").Size(160, 160).WithImage(Icon("GaugeRing"), kCard);
+    loading.image().raycastTarget = false;
+    loading.Add<SunburstAnimation>();
+    curtain->_loading = &loading.image();
+    curtainRoot.object().SetActive(true);
+
+    // --- panels: in from the left over everything else, below the money of the backdrop ---
     auto panel = [&](const char* name, const char* title) -> UIBuilder {
-        UIBuilder p = hud.Child(name).Anchor(Anchor::StretchBottom).Position(0, 0).Size(-40, 1300)
+        UIBuilder holder = hud.Child(name).Stretch();
+        UIBuilder p = holder.Child("Panel").Anchor(Anchor::StretchBottom).Position(0, -30).Size(-40, 1540)
                           .WithImage(Icon("RoundedPanel"), kCard, true);
         UIBuilder t = p.Child("Title").Anchor(Anchor::StretchTop).Position(0, 40).Size(-80, 100)
                           .WithLabel(std::string("<b>") + title + "</b>", 64, TextAlign::Center, kInk);
@@ -160,74 +251,84 @@ void GUIManager::Build() {
                               .WithImage(Icon("Circle"), kSoftInk).WithButton();
         UIBuilder x = close.Child("X").Stretch().WithLabel("<b>X</b>", 54, TextAlign::Center, kCard);
         Middle(x);
-        return p;
+        return holder;
     };
     UIBuilder menuRoot = panel("MenuPanel", "Menu");
     menuPanel = &menuRoot.Add<MenuPanel>();
+    menuPanel->_panel = menuRoot.object().child(0);
     UIBuilder bankRoot = panel("BankPanel", "Bank");
     bankPanel = &bankRoot.Add<BankPanel>();
+    bankPanel->_panel = bankRoot.object().child(0);
     menuRoot.object().GetComponentInChildren<engine::ui::Button>()->OnClick.Subscribe([this] { menuPanel->Hide(); });
     bankRoot.object().GetComponentInChildren<engine::ui::Button>()->OnClick.Subscribe([this] { bankPanel->Hide(); });
     menuPanel->InstantHide();
     bankPanel->InstantHide();
-    menuButton->OnClick.Subscribe([this] {
-        if (menuPanel->IsShown()) menuPanel->Hide(); else menuPanel->Show();
-    });
-    bankButton->OnClick.Subscribe([this] {
-        if (bankPanel->IsShown()) bankPanel->Hide(); else bankPanel->Show();
-    });
+    menuButton->OnClick.Subscribe([this] { menuPanel->Show(); });
+    bankButton->OnClick.Subscribe([this] { bankPanel->Show(); });
 }
 
-void GUIManager::onEnable() {
-    moneySub_ = GameManager::OnMoneyChanged.Subscribe([this] { RefreshMoney(); });
-    peopleSub_ = PeopleManager::OnPeopleChanged.Subscribe([this] { RefreshPeople(); });
-    goldSub_ = GoldManager::OnGoldChanged.Subscribe([this] { RefreshGold(); });
-    RefreshMoney();
-    RefreshPeople();
-    RefreshGold();
-    StartRoutine(EarningsLoop());
+void GUIManager::SetupUI() {
+    OnMoneyChanged();
+    OnGoldChanged();
+    OnPeopleChanged();
+    OnPromotionChanged();
 }
 
-void GUIManager::onDisable() {
-    GameManager::OnMoneyChanged.Unsubscribe(moneySub_);
-    PeopleManager::OnPeopleChanged.Unsubscribe(peopleSub_);
-    GoldManager::OnGoldChanged.Unsubscribe(goldSub_);
-    moneySub_ = peopleSub_ = goldSub_ = {};
+void GUIManager::OnMoneyChanged() {
+    if (moneyText) moneyText->text = NumbersTools::MoneyShort(GameManager::instance ? GameManager::instance->Money : 0);
 }
 
-void GUIManager::update() { RefreshGauge(); }
+void GUIManager::OnGoldChanged() {
+    if (goldText) goldText->text = engine::Format("{0}{1}", "<sprite=13>", GoldManager::instance ? GoldManager::instance->Gold : 0);
+}
 
-engine::Routine GUIManager::EarningsLoop() {
-    for (;;) {
-        RefreshEarnings();
-        co_await engine::RealSeconds(0.5);
+void GUIManager::OnPeopleChanged() {
+    if (peopleCountText) peopleCountText->text = NumbersTools::PeopleShort(PeopleManager::Instance ? PeopleManager::Instance->People() : 0);
+}
+
+void GUIManager::OnPromotionChanged() {
+    if (!promotionBar) return;
+    const double share = PeopleManager::Instance ? PeopleManager::Instance->PromotionCapacity() : 0;
+    promotionBar->SetBarValue(static_cast<float>(share));  // the bar clamps (time away can overfill it)
+}
+
+void GUIManager::LanguageChanged() {
+    _sec = engine::Term("General_Second");
+    if (promoteLabel) promoteLabel->text = "<b>" + engine::Term("HUD_Promote") + "</b>";
+    if (earningsPerSecText) {
+        const std::string earnings = EarningsText();
+        if (!earnings.empty()) earningsPerSecText->text = earnings;
     }
 }
 
-void GUIManager::RefreshMoney() {
-    if (!moneyLabel) return;
-    moneyLabel->text = "<b>" + NumbersTools::MoneyShort(GameManager::instance ? GameManager::instance->Money : 0) + "</b>";
+std::string GUIManager::EarningsText() const {
+    const GameManager* game = GameManager::instance;
+    const BusinessesManager* stores = BusinessesManager::Instance;
+    if (!game || !stores) return {};
+    const double perSec = GameManager::BoostValue() * game->MoneyPerSec() * stores->CurrentBonusPerRunning();
+    return engine::Format("{0}/{1}", NumbersTools::MoneyShort(perSec), _sec);
 }
 
-void GUIManager::RefreshPeople() {
-    if (peopleLabel) peopleLabel->text = NumbersTools::PeopleShort(PeopleManager::Instance ? PeopleManager::Instance->People() : 0);
+engine::Routine GUIManager::EarningsLoop() {
+    co_await engine::NextFrame();
+    co_await engine::NextFrame();
+    for (;;) {
+        const std::string earnings = EarningsText();  // empty: the economy is not there this step
+        if (!earnings.empty() && earningsPerSecText) earningsPerSecText->text = earnings;
+        co_await engine::Seconds(0.5);
+    }
 }
 
-void GUIManager::RefreshGold() {
-    if (goldLabel)
-        goldLabel->text = "<sprite=13>" + NumbersTools::FormatedShortTextWithoutDecimals(GoldManager::instance ? GoldManager::instance->Gold : 0);
+// Between worlds there is no PeopleManager: the button then does nothing.
+void GUIManager::TapPromoteButton() {
+    if (PeopleManager::Instance) PeopleManager::Instance->PromoteTown();
 }
-
-void GUIManager::RefreshEarnings() {
-    if (earningsLabel)
-        earningsLabel->text =
-            "<sprite=22>" + NumbersTools::FormatShort(GameManager::instance ? GameManager::instance->MoneyPerSec() : 0) + "/s";
+void GUIManager::HoldPromoteButton() {
+    if (PeopleManager::Instance) PeopleManager::Instance->PromoteHeld();
 }
-
-void GUIManager::RefreshGauge() {
-    if (!promoteGauge) return;
-    const double share = PeopleManager::Instance ? PeopleManager::Instance->PromotionCapacity() : 0;
-    promoteGauge->fillAmount = std::isnan(share) ? 0.0f : static_cast<float>(std::clamp(share, 0.0, 1.0));
+void GUIManager::ReleasePromoteButton() {
+    if (PeopleManager::Instance) PeopleManager::Instance->PromoteRelease();
 }
+void GUIManager::PlayButtonTouchSound() { SfxManager::Play("UIButtonTouch"); }
 
 }  // namespace game

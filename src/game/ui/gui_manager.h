@@ -1,6 +1,8 @@
 // The in-game HUD: the top bar with money, citizens, gold and earnings, the promote button with its
-// gauge, and the round buttons that open the menu and bank panels.
+// gauge, the round buttons that open the menu and bank panels, and the panel events.
 #pragma once
+
+#include <string>
 
 #include "engine/core/event.h"
 #include "engine/scene/component.h"
@@ -10,7 +12,6 @@ namespace engine {
 class Scene;
 namespace ui {
 class Button;
-class Image;
 class Label;
 }  // namespace ui
 }  // namespace engine
@@ -18,49 +19,76 @@ class Label;
 namespace game {
 
 class BankPanel;
+class Curtain;
 class MenuPanel;
+class ProgressBar;
 
-// Sits on the HUD canvas and builds its contents on awake. Values refresh on the economy events
-// while enabled; the earnings label every half second.
+// Sits on the HUD canvas and builds its contents on awake. The labels are first filled when a city
+// has loaded, then on the economy's change events; the earnings label every half second.
 class GUIManager : public engine::Component {
 public:
     static inline GUIManager* Instance = nullptr;
 
-    // A HUD canvas in `scene` (nullptr: the active scene) with a GUIManager on it.
+    // A panel is about to open (every open panel hides itself) / has started to open / has closed.
+    static inline engine::Event<> OnPanelShow;
+    static inline engine::Event<> OnPanelActive;
+    static inline engine::Event<> OnPanelHide;
+
+    // The HUD canvas in `scene` (nullptr: the active scene) with the shared sprites and colours and
+    // a GUIManager on it.
     static GUIManager& Create(engine::Scene* scene = nullptr);
 
-    // A panel is being shown.
-    static bool SomePanelActive();
+    // True while a panel is open.
+    static bool SomePanelActive() { return somePanelActive_; }
+    static void FireOnPanelShow();
+    static void FireOnPanelActive();
+    static void FireOnPanelHide();
+    // Closes every panel (the back key).
+    static void HideAllPanels();
 
-    void RefreshMoney();
-    void RefreshPeople();
-    void RefreshGold();
-    void RefreshEarnings();
-    void RefreshGauge();
+    void SetupUI();
+    void OnMoneyChanged();
+    void OnGoldChanged();
+    void OnPeopleChanged();
+    void OnPromotionChanged();
+    // Re-reads the translated texts (after a language switch).
+    void LanguageChanged();
+    // Money earned per second as the top bar shows it ("<sprite=3>1.20k/sec"); empty while the
+    // economy is not there (start-up, between cities).
+    std::string EarningsText() const;
 
-    engine::ui::Label* moneyLabel = nullptr;
-    engine::ui::Label* peopleLabel = nullptr;
-    engine::ui::Label* goldLabel = nullptr;
-    engine::ui::Label* earningsLabel = nullptr;
+    void TapPromoteButton();
+    void HoldPromoteButton();
+    void ReleasePromoteButton();
+    void PlayButtonTouchSound();
+
+    engine::ui::Label* moneyText = nullptr;
+    engine::ui::Label* peopleCountText = nullptr;
+    engine::ui::Label* goldText = nullptr;
+    engine::ui::Label* earningsPerSecText = nullptr;
+    ProgressBar* promotionBar = nullptr;
     engine::ui::Button* promoteButton = nullptr;
-    engine::ui::Image* promoteGauge = nullptr;
+    engine::ui::Label* promoteLabel = nullptr;
     engine::ui::Button* menuButton = nullptr;
     engine::ui::Button* bankButton = nullptr;
     MenuPanel* menuPanel = nullptr;
     BankPanel* bankPanel = nullptr;
+    Curtain* curtain = nullptr;
 
 protected:
     void awake() override;
-    void onEnable() override;
-    void onDisable() override;
-    void update() override;
+    void start() override;
     void onDestroy() override;
 
 private:
     void Build();
     engine::Routine EarningsLoop();
 
-    engine::Subscription moneySub_, peopleSub_, goldSub_;
+    static inline bool somePanelActive_ = false;
+    std::string _sec;
+    engine::Subscription cityLoadedSub_, moneySub_, peopleSub_, promotionSub_, goldSub_;
+    size_t languageListener_ = 0;
+    bool listeningToLanguage_ = false;
 };
 
 }  // namespace game

@@ -1,62 +1,96 @@
-// Sliding panels: the one-at-a-time rule, the slide tweens and the panel events.
+// Sliding panels: the one-at-a-time rule through the panel events, taps outside, and instant hides.
 #include "game/ui/panel_base.h"
 
+#include "engine/core/log.h"
+#include "engine/input/gestures.h"
 #include "engine/scene/object.h"
+#include "engine/scene/transform.h"
 #include "engine/tween/tweens.h"
-#include "engine/ui/ui_rect.h"
+#include "engine/ui/canvas.h"
+#include "game/platform/sfx_manager.h"
+#include "game/ui/animations_manager.h"
+#include "game/ui/gui_manager.h"
 
 namespace game {
 
-float PanelBase::Offset() const {
-    auto* rect = GetComponent<engine::ui::UIRect>();
-    return rect ? rect->anchoredPosition().y : 0.0f;
+bool PanelBase::Active() const {
+    if (_hideCanvas) return _canvas && _canvas->enabled();
+    return _panel && _panel->activeSelf();
 }
 
-void PanelBase::SetOffset(float y) {
-    if (auto* rect = GetComponent<engine::ui::UIRect>()) rect->setAnchoredPosition({rect->anchoredPosition().x, y});
+// The resting place is taken once, while the panel still sits where it was laid out (it moves only
+// by the slides): a resting place of (0, 0) is an ordinary anchored position, not a sign that none
+// was taken.
+void PanelBase::CaptureStart() {
+    if (startCaptured_ || !_panel) return;
+    const glm::vec3 p = _panel->transform().localPosition();
+    _startPosition = {p.x, p.y};
+    startCaptured_ = true;
 }
 
-void PanelBase::Show() {
-    if (IsShown()) return;
-    if (current_) current_->Hide();
-    current_ = this;
-    engine::Tweens::Kill(this);
-    if (!object().activeSelf()) {
-        SetOffset(hiddenOffset);  // a fresh slide from below
-        object().SetActive(true);
-    }
-    OnPanelShow.Invoke(this);
-    engine::Tweens::To([this] { return Offset(); }, [this](float y) { SetOffset(y); }, 0.0f, slideSeconds)
-        .SetEase(engine::Ease::OutQuad)
-        .SetUnscaledTime()
-        .SetTarget(this)
-        .OnComplete([this] { OnPanelActive.Invoke(this); });
+void PanelBase::onEnable() {
+    CaptureStart();
+    showSub_ = GUIManager::OnPanelShow.Subscribe([this] { Hide(); });
+    tapSub_ = engine::Gestures::OnSimpleTap.Subscribe([this](const engine::TouchInfo& t) { OnTap(t); });
 }
 
-void PanelBase::Hide() {
-    if (!IsShown()) return;
-    current_ = nullptr;
-    engine::Tweens::Kill(this);
-    OnPanelHide.Invoke(this);
-    engine::Tweens::To([this] { return Offset(); }, [this](float y) { SetOffset(y); }, hiddenOffset, slideSeconds)
-        .SetEase(engine::Ease::InQuad)
-        .SetUnscaledTime()
-        .SetTarget(this)
-        .OnComplete([this] { object().SetActive(false); });
-}
-
-void PanelBase::InstantHide() {
-    const bool wasShown = IsShown();
-    if (wasShown) current_ = nullptr;
-    engine::Tweens::Kill(this);
-    SetOffset(hiddenOffset);
-    object().SetActive(false);
-    if (wasShown) OnPanelHide.Invoke(this);
+void PanelBase::onDisable() {
+    GUIManager::OnPanelShow.Unsubscribe(showSub_);
+    engine::Gestures::OnSimpleTap.Unsubscribe(tapSub_);
+    showSub_ = tapSub_ = {};
 }
 
 void PanelBase::onDestroy() {
-    engine::Tweens::Kill(this);
-    if (current_ == this) current_ = nullptr;
+    if (_panel) engine::Tweens::Kill(_panel->transform());
+}
+
+void PanelBase::OnTap(const engine::TouchInfo& touch) {
+    if (!_hidden && !touch.overUI) Hide();
+}
+
+void PanelBase::Show() {
+    if (!_panel) return;
+    CaptureStart();
+    if (Active()) {
+        engine::Log("Show -> Hide");
+        Hide();
+        return;
+    }
+    GUIManager::FireOnPanelShow();
+    _hidden = false;
+    if (_hideCanvas && _canvas) {
+        engine::Log("Canvas show");
+        AnimationsManager::ShowPanelFromLeft(*_canvas, *_panel, _startPosition);
+    } else {
+        engine::Log("panel show");
+        AnimationsManager::ShowPanelFromLeft(*_panel, _startPosition);
+    }
+    GUIManager::FireOnPanelActive();
+}
+
+void PanelBase::Hide() {
+    if (_hidden) return;
+    _hidden = true;
+    GUIManager::FireOnPanelHide();
+    if (_panel) {
+        if (_hideCanvas && _canvas) AnimationsManager::HidePanelToRight(*_canvas, *_panel, _startPosition);
+        else AnimationsManager::HidePanelToRight(*_panel, _startPosition);
+    }
+    SfxManager::Play("UIPanelOutAnimation");
+}
+
+void PanelBase::InstantHide() {
+    CaptureStart();
+    _hidden = true;
+    if (_hideCanvas && _canvas) _canvas->setEnabled(false);
+    else if (_panel) _panel->SetActive(false);
+    if (_panel) engine::Tweens::Kill(_panel->transform());
+    GUIManager::FireOnPanelHide();
+}
+
+void MenuPanel::Show() {
+    if (_arModeButton) _arModeButton->SetActive(true);
+    PanelBase::Show();
 }
 
 }  // namespace game

@@ -1,46 +1,65 @@
-// Panels that slide in from the bottom of the screen, one at a time, and the two first ones (menu, bank).
+// Panels that slide in from the left of the screen and out to the right, one at a time, and the two
+// first ones (menu, bank).
 #pragma once
+
+#include <glm/glm.hpp>
 
 #include "engine/core/event.h"
 #include "engine/scene/component.h"
 
+namespace engine {
+class SceneObject;
+struct TouchInfo;
+namespace ui {
+class Canvas;
+}
+}  // namespace engine
+
 namespace game {
 
-// Sits on a panel's root object (a rectangle anchored to the bottom of the canvas). Show slides it up
-// into view, Hide slides it back down and then deactivates the object. Showing a panel hides the one
-// shown before, so at most one is shown at any time.
+// Sits on an object that stays active (a full-screen holder) with the panel's root `_panel` below
+// it. Showing a panel raises GUIManager::OnPanelShow, which every enabled panel answers with Hide,
+// so at most one panel is open. A tap on the city (not over the interface) closes the open panel.
 class PanelBase : public engine::Component {
 public:
-    // The panel starts sliding in / has finished sliding in / starts leaving (or vanished at once).
-    static inline engine::Event<PanelBase*> OnPanelShow;
-    static inline engine::Event<PanelBase*> OnPanelActive;
-    static inline engine::Event<PanelBase*> OnPanelHide;
+    engine::SceneObject* _panel = nullptr;
+    // With `_hideCanvas` the panel is shown and hidden by enabling `_canvas` instead of activating `_panel`.
+    bool _hideCanvas = false;
+    engine::ui::Canvas* _canvas = nullptr;
 
-    // The panel being shown, if any.
-    static PanelBase* Current() { return current_; }
+    virtual void Show();
+    virtual void Hide();
+    // Leaves to the right, as Hide does.
+    virtual void HideToLeft() { Hide(); }
+    // Gone at once, without the slide.
+    virtual void InstantHide();
 
-    float slideSeconds = 0.3f;
-    // How far below its resting place the panel waits when hidden (reference pixels).
-    float hiddenOffset = 1400;
-
-    void Show();
-    void Hide();
-    // Hidden with no slide, at once.
-    void InstantHide();
-    bool IsShown() const { return current_ == this; }
+    // Visible (possibly still sliding).
+    bool Active() const;
+    bool hidden() const { return _hidden; }
+    glm::vec2 startPosition() const { return _startPosition; }
 
 protected:
+    void onEnable() override;
+    void onDisable() override;
     void onDestroy() override;
 
 private:
-    void SetOffset(float y);
-    float Offset() const;
+    void OnTap(const engine::TouchInfo& touch);
+    void CaptureStart();
 
-    static inline PanelBase* current_ = nullptr;
+    glm::vec2 _startPosition{0.0f};
+    bool startCaptured_ = false;
+    bool _hidden = true;
+    engine::Subscription showSub_, tapSub_;
 };
 
-// The game menu; its contents come later.
-class MenuPanel final : public PanelBase {};
+class MenuPanel final : public PanelBase {
+public:
+    engine::SceneObject* _arModeButton = nullptr;
+    void Show() override;
+};
+
 // The gold shop; its contents come later.
 class BankPanel final : public PanelBase {};
 

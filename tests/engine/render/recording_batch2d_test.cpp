@@ -2,6 +2,8 @@
 // multiply, nine-slices keep their corners, and unbalanced pushes and pops are counted.
 #include "engine/render/recording_batch2d.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -197,6 +199,26 @@ TEST(RecordingBatch2D, CountsUnbalancedPushesAndBeginStartsClean) {
     batch.End();
     ASSERT_EQ(batch.quads().size(), 1u);
     EXPECT_EQ(batch.quads()[0].color.a, 1.0f);
+}
+
+TEST(RotationStack, TurnsAboutThePivotAndNestedTurnsCompose) {
+    RotationStack turns;
+    EXPECT_EQ(turns.Apply({3, 4}), glm::vec2(3, 4));
+    const float quarter = std::acos(0.0f);
+    turns.Push({10, 10}, quarter);  // clockwise as seen with y down: right of the pivot goes below it
+    const glm::vec2 p = turns.Apply({20, 10});
+    EXPECT_NEAR(p.x, 10, 1e-4);
+    EXPECT_NEAR(p.y, 20, 1e-4);
+    turns.Push({0, 0}, -quarter);  // undoes the turn's angle, about another point
+    // The inner turn applies first: (20, 10) -> (10, -20) about the origin, then -> (40, 10) about (10, 10).
+    const glm::vec2 q = turns.Apply({20, 10});
+    EXPECT_NEAR(q.x, 40, 1e-4);
+    EXPECT_NEAR(q.y, 10, 1e-4);
+    EXPECT_NEAR(turns.angle(), 0, 1e-6);
+    EXPECT_TRUE(turns.Pop());
+    EXPECT_TRUE(turns.Pop());
+    EXPECT_FALSE(turns.Pop());
+    EXPECT_EQ(turns.Apply({20, 10}), glm::vec2(20, 10));
 }
 
 }  // namespace

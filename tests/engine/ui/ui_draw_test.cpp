@@ -108,6 +108,19 @@ TEST_F(UIDrawTest, CanvasGroupAlphasMultiply) {
     EXPECT_FLOAT_EQ(batch.quads()[1].color.a, 0.8f);
 }
 
+TEST_F(UIDrawTest, ATurnedNodeTurnsItsChildrenToo) {
+    UIBuilder canvas = UIBuilder::NewCanvas("HUD");
+    UIBuilder turned = Box(canvas, 1);
+    Box(turned, 2);
+    Box(canvas, 3);
+    turned.object().transform().setLocalEulerAngles({0, 0, 30});
+    ASSERT_EQ(DrawnIds(), (std::vector<int>{1, 2, 3}));
+    // Counter-clockwise angles of the transform turn clockwise-negative on the y-down screen.
+    EXPECT_NEAR(batch.quads()[0].rotation, -glm::radians(30.0f), 1e-5);
+    EXPECT_NEAR(batch.quads()[1].rotation, -glm::radians(30.0f), 1e-5);
+    EXPECT_EQ(batch.quads()[2].rotation, 0.0f);
+}
+
 TEST_F(UIDrawTest, MasksAndScrollViewsClipTheirChildren) {
     UIBuilder canvas = UIBuilder::NewCanvas("HUD");
     // Reference (100, 100) to (300, 300): screen (50, 50) to (150, 150).

@@ -1,101 +1,212 @@
-// The HUD: panels one at a time with their events, labels following the economy, and the promote
-// button reached by a tap where it is drawn at 540 × 960.
+// The HUD: the one-open-panel rule through the panel events, taps beside a panel, the backdrop's
+// fades, labels following the economy, and the promote button reached by a tap where it is drawn.
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "../core/economy_world.h"
+#include "engine/core/log.h"
 #include "engine/input/gestures.h"
 #include "engine/input/pointer.h"
+#include "engine/l10n/localization.h"
 #include "engine/scene/lifecycle.h"
+#include "engine/scene/transform.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
-#include "engine/ui/ui_rect.h"
 #include "game/core/numbers_tools.h"
+#include "game/platform/sfx_manager.h"
+#include "game/ui/curtain.h"
 #include "game/ui/gui_manager.h"
 #include "game/ui/panel_base.h"
+#include "game/ui/widgets.h"
 #include "support/frame_stepper.h"
 
 using namespace game;
 
 namespace {
 
-// Records the panel events as (kind, panel) in order.
+// The panel events as letters, in order: S(how), A(ctive), H(ide).
 struct PanelEvents {
-    std::vector<std::pair<char, PanelBase*>> seen;
-    engine::ScopedSubscription show = PanelBase::OnPanelShow.SubscribeScoped([this](PanelBase* p) { seen.emplace_back('S', p); });
-    engine::ScopedSubscription active = PanelBase::OnPanelActive.SubscribeScoped([this](PanelBase* p) { seen.emplace_back('A', p); });
-    engine::ScopedSubscription hide = PanelBase::OnPanelHide.SubscribeScoped([this](PanelBase* p) { seen.emplace_back('H', p); });
+    std::string seen;
+    engine::ScopedSubscription show = GUIManager::OnPanelShow.SubscribeScoped([this] { seen += 'S'; });
+    engine::ScopedSubscription active = GUIManager::OnPanelActive.SubscribeScoped([this] { seen += 'A'; });
+    engine::ScopedSubscription hide = GUIManager::OnPanelHide.SubscribeScoped([this] { seen += 'H'; });
 };
+
+size_t Count(const std::vector<std::string>& names, const std::string& name) {
+    return static_cast<size_t>(std::count(names.begin(), names.end(), name));
+}
 
 class HudPanelsTest : public ::testing::Test {
 protected:
     testing_support::FrameStepper stepper;
-    GUIManager* hud = &GUIManager::Create();
+    GUIManager* hud = nullptr;
 
-    void SetUp() override { Run(0); }
-    void TearDown() override { engine::Tweens::KillAll(); }
-    // Frames for `seconds`, with the tweens played as the game loop plays them.
-    void Run(double seconds) {
-        const int frames = 1 + static_cast<int>(seconds * 60);
-        for (int i = 0; i < frames; ++i) {
-            stepper.Frame();
-        }
+    void SetUp() override {
+        engine::Gestures::Reset();
+        engine::ui::Canvas::SetScreenSize(540, 960);
+        engine::CreateObject("EventSystem").AddComponent<engine::ui::EventSystem>();
+        hud = &GUIManager::Create();
+        Run(0.5);  // past the backdrop's first fade
+        SfxManager::Clear();
     }
+    void TearDown() override {
+        engine::Tweens::KillAll();
+        engine::Gestures::Reset();
+        engine::ui::Canvas::SetScreenSize(1080, 1920);
+    }
+    void Run(double seconds) { stepper.Frames(1 + static_cast<int>(seconds * 60)); }
+    void Tap(float x, float y) {
+        engine::PointerInput::Push({engine::PointerPhase::Down, 0, x, y});
+        engine::PointerInput::Push({engine::PointerPhase::Up, 0, x, y});
+        stepper.Frames(2);
+    }
+    static float X(const PanelBase* p) { return p->_panel->transform().localPosition().x; }
+    float Backdrop() const { return hud->curtain->_canvasGroup->alpha; }
 };
 
-TEST_F(HudPanelsTest, ShowingOnePanelHidesTheOtherAndTheEventsFollowTheSlides) {
+TEST_F(HudPanelsTest, OpeningAPanelClosesTheOpenOneWithOneSoundEach) {
     MenuPanel* menu = hud->menuPanel;
     BankPanel* bank = hud->bankPanel;
     EXPECT_FALSE(GUIManager::SomePanelActive());
-    EXPECT_FALSE(menu->object().activeSelf());
+    EXPECT_FALSE(menu->Active());
+    const float rest = menu->startPosition().x;
     PanelEvents events;
 
     hud->menuButton->Click();
     EXPECT_TRUE(GUIManager::SomePanelActive());
-    EXPECT_TRUE(menu->IsShown());
-    EXPECT_TRUE(menu->object().activeSelf());
-    Run(1.0);
-    EXPECT_FLOAT_EQ(menu->GetComponent<engine::ui::UIRect>()->anchoredPosition().y, 0.0f);  // slid fully in
+    EXPECT_FALSE(menu->hidden());
+    Run(0.2);
+    EXPECT_TRUE(menu->Active());
+    EXPECT_LT(X(menu), rest);  // coming in from the left
+    Run(0.5);
+    EXPECT_FLOAT_EQ(X(menu), rest);
+    EXPECT_EQ(events.seen, "SA");
 
+    SfxManager::Clear();
     bank->Show();
-    EXPECT_TRUE(bank->IsShown());
-    EXPECT_FALSE(menu->IsShown());
-    EXPECT_EQ(PanelBase::Current(), bank);
-    Run(1.0);
-    EXPECT_FALSE(menu->object().activeSelf());  // gone once slid out
-    EXPECT_TRUE(bank->object().activeSelf());
-
-    const std::vector<std::pair<char, PanelBase*>> expected = {
-        {'S', menu}, {'A', menu}, {'H', menu}, {'S', bank}, {'A', bank}};
-    EXPECT_EQ(events.seen, expected);
-
-    events.seen.clear();
-    bank->InstantHide();
-    EXPECT_FALSE(GUIManager::SomePanelActive());
-    EXPECT_FALSE(bank->object().activeSelf());
-    bank->InstantHide();  // hiding a hidden panel tells no one
-    bank->Hide();
-    EXPECT_EQ(events.seen, (std::vector<std::pair<char, PanelBase*>>{{'H', bank}}));
+    // The menu hides inside the show event's dispatch (its handler came first), before the bank
+    // reports active.
+    EXPECT_EQ(events.seen, "SAHSA");
+    EXPECT_TRUE(GUIManager::SomePanelActive());
+    EXPECT_TRUE(menu->hidden());
+    EXPECT_EQ(Count(SfxManager::Names(), "UIPanelInAnimation"), 1u);
+    EXPECT_EQ(Count(SfxManager::Names(), "UIPanelOutAnimation"), 1u);
+    Run(0.2);
+    EXPECT_GT(X(menu), rest);  // leaving to the right
+    Run(0.5);
+    EXPECT_FALSE(menu->Active());
+    EXPECT_TRUE(bank->Active());
+    EXPECT_FLOAT_EQ(X(bank), bank->startPosition().x);
+    EXPECT_FLOAT_EQ(X(menu), rest + 1080);  // one screen width (reference pixels) to the right
 }
 
-TEST_F(HudPanelsTest, APanelShownAgainWhileSlidingOutStaysShown) {
+TEST_F(HudPanelsTest, ShowTogglesAndHidingAHiddenPanelDoesNothing) {
     MenuPanel* menu = hud->menuPanel;
     menu->Show();
-    Run(1.0);
-    menu->Hide();
-    Run(0.05);
+    Run(0.6);
+    engine::LogCapture log;
+    PanelEvents events;
+    menu->Show();  // a second Show closes it
+    EXPECT_TRUE(log.contains("Show -> Hide"));
+    EXPECT_TRUE(menu->hidden());
+    EXPECT_FALSE(GUIManager::SomePanelActive());
+    EXPECT_EQ(events.seen, "H");
+
+    // Show while it is still sliding out toggles to Hide, which has nothing to do: it stays closed.
+    Run(0.1);
     menu->Show();
-    Run(1.0);
-    EXPECT_TRUE(menu->object().activeSelf());
-    EXPECT_TRUE(GUIManager::SomePanelActive());
-    EXPECT_FLOAT_EQ(menu->GetComponent<engine::ui::UIRect>()->anchoredPosition().y, 0.0f);
+    Run(0.6);
+    EXPECT_FALSE(menu->Active());
+    EXPECT_EQ(events.seen, "H");
+    menu->Hide();
+    EXPECT_EQ(events.seen, "H");
+}
+
+TEST_F(HudPanelsTest, HideAllPanelsClosesTheOpenOneOrOnlyClearsTheFlag) {
+    PanelEvents events;
+    GUIManager::HideAllPanels();
+    EXPECT_FALSE(GUIManager::SomePanelActive());
+    EXPECT_EQ(events.seen, "S");  // nobody was open, so nobody hid
+    EXPECT_TRUE(SfxManager::Names().empty());
+
+    hud->bankPanel->Show();
+    Run(0.6);
+    events.seen.clear();
+    GUIManager::HideAllPanels();
+    EXPECT_EQ(events.seen, "HS");  // the bank hides inside the show event's dispatch
+    EXPECT_TRUE(hud->bankPanel->hidden());
+    EXPECT_FALSE(GUIManager::SomePanelActive());
+}
+
+TEST_F(HudPanelsTest, InstantHideVanishesAtOnceMidSlide) {
+    BankPanel* bank = hud->bankPanel;
+    bank->Show();
+    Run(0.1);
+    PanelEvents events;
+    bank->InstantHide();
+    EXPECT_FALSE(bank->Active());
+    EXPECT_FALSE(engine::Tweens::IsTweening(bank->_panel->transform()));
+    EXPECT_EQ(events.seen, "H");
+    EXPECT_FALSE(GUIManager::SomePanelActive());
+}
+
+TEST_F(HudPanelsTest, ATapOnTheCityClosesThePanelButATapOnTheInterfaceDoesNot) {
+    MenuPanel* menu = hud->menuPanel;
+    Tap(484, 180);  // the menu button
+    Run(0.6);
+    ASSERT_FALSE(menu->hidden());
+    Tap(270, 600);  // on the panel itself
+    EXPECT_FALSE(menu->hidden());
+    Tap(270, 100);  // on the dimmed top bar: still the interface
+    EXPECT_FALSE(menu->hidden());
+    Tap(100, 155);  // between the bar and the panel: the backdrop lets it through to the city
+    EXPECT_TRUE(menu->hidden());
+}
+
+TEST_F(HudPanelsTest, TheBackdropFollowsThePanelsAndStaysWhenOneReplacesAnother) {
+    ASSERT_FLOAT_EQ(Backdrop(), 0.0f);
+    hud->menuPanel->Show();
+    Run(0.1);
+    EXPECT_FLOAT_EQ(Backdrop(), 0.0f);  // waits 0.15 s
+    Run(0.3);
+    EXPECT_FLOAT_EQ(Backdrop(), 1.0f);
+    EXPECT_TRUE(hud->curtain->_curtain->enabled());
+    EXPECT_TRUE(hud->curtain->refreshing());
+    EXPECT_FALSE(hud->curtain->_text->text.empty());
+
+    hud->bankPanel->Show();
+    Run(0.6);
+    EXPECT_FLOAT_EQ(Backdrop(), 1.0f);
+
+    hud->bankPanel->Hide();
+    Run(0.6);
+    EXPECT_FLOAT_EQ(Backdrop(), 0.0f);
+    EXPECT_FALSE(hud->curtain->_curtain->enabled());
+    EXPECT_FALSE(hud->curtain->refreshing());
+}
+
+TEST_F(HudPanelsTest, ABackdropRaisedByHandTakesTapsForItsCallback) {
+    Curtain& curtain = *hud->curtain;
+    curtain.CurtainTap();  // no callback: nothing
+    int taps = 0;
+    curtain.ShowCurtain([&] { ++taps; }, true);
+    Run(0.3);
+    EXPECT_TRUE(curtain._loading->enabled());
+    Tap(270, 480);
+    EXPECT_EQ(taps, 1);
+    curtain.HideCurtain();
+    Run(0.3);
+    EXPECT_FALSE(curtain._loading->enabled());
+    EXPECT_FLOAT_EQ(Backdrop(), 0.0f);
+    curtain.CurtainTap();
+    EXPECT_EQ(taps, 1);
 }
 
 TEST_F(HudPanelsTest, ThePromoteButtonDoesNothingWithoutACity) {
@@ -103,8 +214,7 @@ TEST_F(HudPanelsTest, ThePromoteButtonDoesNothingWithoutACity) {
     hud->promoteButton->OnHold.Invoke(0.5f);
     hud->promoteButton->OnRelease.Invoke();
     Run(0);
-    EXPECT_FLOAT_EQ(hud->promoteGauge->fillAmount, 0.0f);
-    EXPECT_EQ(hud->moneyLabel->text, "<b>" + NumbersTools::MoneyShort(0) + "</b>");
+    EXPECT_FLOAT_EQ(hud->promotionBar->BarValue(), 0.0f);
 }
 
 class HudEconomyTest : public economy_test::EconomyWorld {
@@ -113,80 +223,75 @@ protected:
         EconomyWorld::SetUp();
         engine::Gestures::Reset();
         engine::ui::Canvas::SetScreenSize(540, 960);
+        engine::SceneObject& events = engine::CreateObject("EventSystem");
+        events.AddComponent<engine::ui::EventSystem>();
+        engine::DontDestroyOnLoad(events);
+        hud = &GUIManager::Create();
+        engine::DontDestroyOnLoad(hud->object());
         OpenCity();
         Build(3, 1, 1);
-        engine::CreateObject("EventSystem").AddComponent<engine::ui::EventSystem>();
-        hud = &GUIManager::Create();
-        Frames(1);
+        stepper.Frames(1);
     }
     void TearDown() override {
+        engine::Tweens::KillAll();
         engine::Gestures::Reset();
         engine::ui::Canvas::SetScreenSize(1080, 1920);
         EconomyWorld::TearDown();
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            stepper.Frame();
-        }
-    }
     GUIManager* hud = nullptr;
 };
 
-TEST_F(HudEconomyTest, LabelsShowTheFormattedValuesAfterChanges) {
-    game().Money = 0;
+TEST_F(HudEconomyTest, LabelsShowTheFormattedValuesAfterLoadAndChanges) {
+    EXPECT_EQ(hud->peopleCountText->text, NumbersTools::PeopleShort(people().People()));  // filled at load
     game().AddMoney(1234567);
-    EXPECT_EQ(hud->moneyLabel->text, "<b>" + NumbersTools::MoneyShort(game().Money) + "</b>");
-    EXPECT_NE(hud->moneyLabel->text.find("<sprite=3>"), std::string::npos);
+    EXPECT_EQ(hud->moneyText->text, NumbersTools::MoneyShort(game().Money));
+    EXPECT_NE(hud->moneyText->text.find("<sprite=3>"), std::string::npos);
 
-    gold().GiveGold(42, AnalyticsItemTypes::Reward, "test");
-    EXPECT_EQ(hud->goldLabel->text, "<sprite=13>" + NumbersTools::FormatedShortTextWithoutDecimals(gold().Gold));
+    gold().GiveGold(1234, AnalyticsItemTypes::Reward, "test");
+    EXPECT_EQ(hud->goldText->text, "<sprite=13>" + std::to_string(static_cast<long long>(gold().Gold)));
 
     const double before = people().People();
     people().PromoteTown();
     people().PromoteRelease();
     ASSERT_TRUE(stepper.RunUntil([&] { return people().People() > before; }, 600));
-    EXPECT_EQ(hud->peopleLabel->text, NumbersTools::PeopleShort(people().People()));
+    EXPECT_EQ(hud->peopleCountText->text, NumbersTools::PeopleShort(people().People()));
 
-    Frames(40);  // past the half-second refresh
-    EXPECT_EQ(hud->earningsLabel->text, "<sprite=22>" + NumbersTools::FormatShort(game().MoneyPerSec()) + "/s");
+    stepper.RunFor(0.6);  // past the half-second refresh
+    const double perSec = game().MoneyPerSec() * stores().CurrentBonusPerRunning();
+    ASSERT_GT(perSec, 0);
+    EXPECT_EQ(hud->earningsPerSecText->text, NumbersTools::MoneyShort(perSec) + "/sec");
 }
 
-TEST_F(HudEconomyTest, LabelsStopFollowingWhileTheHudIsDisabled) {
-    hud->setEnabled(false);
-    const std::string shown = hud->moneyLabel->text;
-    game().AddMoney(999999);
-    EXPECT_EQ(hud->moneyLabel->text, shown);
-    hud->setEnabled(true);
-    EXPECT_EQ(hud->moneyLabel->text, "<b>" + NumbersTools::MoneyShort(game().Money) + "</b>");
+TEST_F(HudEconomyTest, ALanguageSwitchRereadsTheTexts) {
+    stepper.RunFor(0.6);
+    ASSERT_TRUE(engine::Localization::SetCurrentLanguage("de"));
+    EXPECT_NE(hud->earningsPerSecText->text.find("/Sek."), std::string::npos) << hud->earningsPerSecText->text;
+    EXPECT_EQ(hud->promoteLabel->text, "<b>Einladen</b>");
+    engine::Localization::SetCurrentLanguage("en");
 }
 
 TEST_F(HudEconomyTest, ATapOnThePromoteButtonPromotesAndTheGaugeFollows) {
     const double full = people().CurrentPromotion;
     engine::PointerInput::Push({engine::PointerPhase::Down, 0, 270, 835});
     engine::PointerInput::Push({engine::PointerPhase::Up, 0, 270, 835});
-    Frames(2);
+    stepper.Frames(2);
     EXPECT_LT(people().CurrentPromotion, full);
-    Frames(1);
-    const double share = people().PromotionCapacity();
-    EXPECT_NEAR(hud->promoteGauge->fillAmount, std::clamp(share, 0.0, 1.0), 0.05);
+    EXPECT_NEAR(hud->promotionBar->BarValue(), people().PromotionCapacity(), 1e-6);
+    EXPECT_NEAR(hud->promotionBar->bar->fillAmount, people().PromotionCapacity(), 1e-6);
 
     people().CurrentPromotion = 10 * people().MaxPromotion();  // time away can overfill the gauge
-    Frames(1);
-    EXPECT_FLOAT_EQ(hud->promoteGauge->fillAmount, 1.0f);
+    people().FireOnPromotionChanged();
+    EXPECT_FLOAT_EQ(hud->promotionBar->BarValue(), 1.0f);
 }
 
-TEST_F(HudEconomyTest, TapsOnTheRoundButtonsOpenTheirPanels) {
-    const auto tap = [this](float x, float y) {
-        engine::PointerInput::Push({engine::PointerPhase::Down, 0, x, y});
-        engine::PointerInput::Push({engine::PointerPhase::Up, 0, x, y});
-        Frames(2);
-    };
-    tap(484, 180);  // the middle of the menu sign
-    EXPECT_TRUE(hud->menuPanel->IsShown());
-    tap(484, 260);
-    EXPECT_TRUE(hud->bankPanel->IsShown());
-    EXPECT_FALSE(hud->menuPanel->IsShown());
-    engine::Tweens::KillAll();
+TEST_F(HudEconomyTest, TheHudSurvivesACityLoadAndIsFilledByIt) {
+    hud->moneyText->text.clear();
+    hud->peopleCountText->text.clear();
+    LoadCity(0);
+    stepper.Frames(2);
+    EXPECT_EQ(GUIManager::Instance, hud);
+    EXPECT_EQ(hud->moneyText->text, NumbersTools::MoneyShort(game().Money));
+    EXPECT_EQ(hud->peopleCountText->text, NumbersTools::PeopleShort(people().People()));
 }
 
 }  // namespace

@@ -1,0 +1,64 @@
+// Panel slides as transform tweens on the panel's object, so killing its tweens stops them.
+#include "game/ui/animations_manager.h"
+
+#include "engine/scene/object.h"
+#include "engine/scene/transform.h"
+#include "engine/tween/tweens.h"
+#include "engine/ui/canvas.h"
+
+namespace game {
+
+namespace {
+
+engine::Tween& SlideX(engine::SceneObject& panel, float x, engine::Ease ease) {
+    engine::Transform& t = panel.transform();
+    const glm::vec3 p = t.localPosition();
+    return engine::Tweens::LocalMoveTo(t, {x, p.y, p.z}, AnimationsManager::kSlideSeconds).SetEase(ease).SetUnscaledTime();
+}
+
+void PlaceLeft(engine::SceneObject& panel, glm::vec2 resting) {
+    engine::Tweens::Kill(panel.transform());
+    const glm::vec3 p = panel.transform().localPosition();
+    panel.transform().setLocalPosition({resting.x - AnimationsManager::ScreenWidth(panel), resting.y, p.z});
+}
+
+}  // namespace
+
+float AnimationsManager::ScreenWidth(const engine::SceneObject& panel) {
+    const engine::ui::Canvas* root = nullptr;
+    for (const engine::SceneObject* o = &panel; o; o = o->parent())
+        if (auto* c = o->GetComponent<engine::ui::Canvas>(); c && c->isRootCanvas()) root = c;
+    return root ? root->size().x : engine::ui::CanvasScaler::kDefaultReference.x;
+}
+
+bool AnimationsManager::ShowPanelFromLeft(engine::SceneObject& panel, glm::vec2 resting) {
+    if (panel.activeSelf()) return false;
+    PlaceLeft(panel, resting);
+    engine::SceneObject* target = &panel;
+    SlideX(panel, resting.x, engine::Ease::OutQuad).OnStart([target] { target->SetActive(true); });
+    return true;
+}
+
+bool AnimationsManager::ShowPanelFromLeft(engine::ui::Canvas& canvas, engine::SceneObject& panel, glm::vec2 resting) {
+    if (canvas.enabled()) return false;
+    PlaceLeft(panel, resting);
+    engine::ui::Canvas* c = &canvas;
+    SlideX(panel, resting.x, engine::Ease::OutQuad).OnStart([c] { c->setEnabled(true); });
+    return true;
+}
+
+void AnimationsManager::HidePanelToRight(engine::SceneObject& panel, glm::vec2 resting) {
+    if (!panel.activeSelf()) return;
+    engine::Tweens::Kill(panel.transform());
+    engine::SceneObject* target = &panel;
+    SlideX(panel, resting.x + ScreenWidth(panel), engine::Ease::InQuad).OnComplete([target] { target->SetActive(false); });
+}
+
+void AnimationsManager::HidePanelToRight(engine::ui::Canvas& canvas, engine::SceneObject& panel, glm::vec2 resting) {
+    if (!canvas.enabled()) return;
+    engine::Tweens::Kill(panel.transform());
+    engine::ui::Canvas* c = &canvas;
+    SlideX(panel, resting.x + ScreenWidth(panel), engine::Ease::InQuad).OnComplete([c] { c->setEnabled(false); });
+}
+
+}  // namespace game

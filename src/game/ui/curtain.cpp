@@ -1,0 +1,101 @@
+// The backdrop's fades follow the panel events with short delays; its labels refresh on the slow steps.
+#include "game/ui/curtain.h"
+
+#include "engine/scene/object.h"
+#include "engine/sched/waits.h"
+#include "engine/tween/tweens.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "game/core/game_manager.h"
+#include "game/core/numbers_tools.h"
+#include "game/ui/gui_manager.h"
+
+namespace game {
+
+void Curtain::SetBackdrop(bool on) {
+    if (!_curtain) return;
+    _curtain->setEnabled(on);
+    // The backdrop takes touches only for a tap callback; otherwise a tap beside a panel reaches the
+    // city and closes the panel.
+    _curtain->raycastTarget = on && static_cast<bool>(OnTap);
+}
+
+void Curtain::onEnable() {
+    SetBackdrop(false);
+    if (_loading) _loading->setEnabled(false);
+    if (_canvasGroup) _canvasGroup->alpha = 0;
+    if (_text) _text->text.clear();
+    activeSub_ = GUIManager::OnPanelActive.Subscribe([this] { Invoke([this] { CurtainOn(); }, kOnDelay); });
+    hideSub_ = GUIManager::OnPanelHide.Subscribe([this] { Invoke([this] { CurtainOff(); }, kOffDelay); });
+}
+
+void Curtain::onDisable() {
+    GUIManager::OnPanelActive.Unsubscribe(activeSub_);
+    GUIManager::OnPanelHide.Unsubscribe(hideSub_);
+    activeSub_ = hideSub_ = {};
+    refreshRunning_ = false;  // deactivation ends the routine
+}
+
+void Curtain::CurtainOn() {
+    if (_canvasGroup) {
+        engine::ui::CanvasGroup* group = _canvasGroup;
+        engine::Tweens::Kill(group);
+        engine::Tweens::To([group] { return group->alpha; }, [group](float a) { group->alpha = a; }, 1.0f, kFadeSeconds)
+            .SetTarget(group)
+            .SetUnscaledTime()
+            .OnStart([this] { SetBackdrop(true); });
+    } else {
+        SetBackdrop(true);
+    }
+    if (!refreshRunning_) {
+        refresh_ = StartRoutine(Refresh(), engine::Segment::SlowUpdate);
+        refreshRunning_ = true;
+    }
+}
+
+void Curtain::CurtainOff() {
+    if (GUIManager::SomePanelActive()) return;
+    if (_canvasGroup) {
+        engine::ui::CanvasGroup* group = _canvasGroup;
+        engine::Tweens::Kill(group);
+        engine::Tweens::To([group] { return group->alpha; }, [group](float a) { group->alpha = a; }, 0.0f, kFadeSeconds)
+            .SetTarget(group)
+            .SetUnscaledTime()
+            .OnComplete([this] { SetBackdrop(false); });
+    } else {
+        SetBackdrop(false);
+    }
+    if (refreshRunning_) {
+        StopRoutine(refresh_);
+        refreshRunning_ = false;
+    }
+}
+
+void Curtain::ShowCurtain(std::function<void()> onTap, bool loading) {
+    OnTap = std::move(onTap);
+    if (_loading) _loading->setEnabled(loading);
+    CancelInvoke();
+    CurtainOn();
+}
+
+void Curtain::HideCurtain() {
+    OnTap = nullptr;
+    if (_loading) _loading->setEnabled(false);
+    CancelInvoke();
+    CurtainOff();
+}
+
+void Curtain::CurtainTap() {
+    if (OnTap) OnTap();
+}
+
+engine::Routine Curtain::Refresh() {
+    for (;;) {
+        if (_text) _text->text = NumbersTools::MoneyShort(GameManager::instance ? GameManager::instance->Money : 0);
+        if (_moneysec && GUIManager::Instance) _moneysec->text = GUIManager::Instance->EarningsText();
+        co_await engine::NextFrame();
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,70 @@
+// The two registries every screen reads its shared look from: the named sprites and the colours.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/render/batch2d.h"
+#include "engine/scene/component.h"
+
+namespace engine::render {
+class IconSheet;
+}
+
+namespace game {
+
+// Every shared sprite, by the name the screens use. The names are those of the icon sheet's entries.
+#define TARNVALE_SHARED_SPRITES(X)                                                                                  \
+    X(Avatar) X(House) X(Store) X(Car) X(Bank) X(Supply) X(Invoice) X(ShoppingCart) X(ShoppingCartColor) X(Money)   \
+    X(IdleMoney) X(People) X(Baby) X(Gold) X(Heart) X(ParcelLockedCommon) X(ParcelUnlockingCommon)                   \
+    X(ParcelUnlockedCommon) X(ParcelLockedRare) X(ParcelUnlockingRare) X(ParcelUnlockedRare) X(ParcelLockedEpic)     \
+    X(ParcelUnlockingEpic) X(ParcelUnlockedEpic) X(Boost) X(Research) X(EpicResearch) X(Infinity) X(QuestionMark)    \
+    X(Done) X(Clock) X(Earnings) X(RandomGiftColor) X(RandomGiftWhite) X(DailyGiftColor) X(DailyGiftWhite)           \
+    X(TvAdColor) X(TvAdWhite) X(InfoWhite) X(ResearchWhite) X(UpgradeCityWhite) X(MultiplierBlue) X(MultiplierRed)   \
+    X(MultiplierYellow) X(MultiplierPink) X(ButtonSmallYellow) X(ButtonSmallYellowPressed)                            \
+    X(ButtonSmallYellosDisabled) X(ButtonSmallRed) X(ButtonSmallRedPressed) X(ButtonSmallRedDisabled)                \
+    X(ButtonSmallGreen) X(ButtonSmallGreenPressed) X(ButtonSmallWhite) X(CellWhite) X(MadEmoji) X(IslandMapIcon)     \
+    X(CloudSave) X(CloudSaveColor)
+
+// Filled from the icon sheet when it wakes. A name the sheet lacks stays an empty sprite (drawn as a
+// plain fill) and is logged once.
+class Sprites : public engine::Component {
+public:
+    static inline Sprites* Instance = nullptr;
+
+#define TARNVALE_SPRITE_FIELD(name) engine::render::Sprite name;
+    TARNVALE_SHARED_SPRITES(TARNVALE_SPRITE_FIELD)
+#undef TARNVALE_SPRITE_FIELD
+
+    // Fills every sprite from `sheet`; returns the names it lacks.
+    std::vector<std::string> Fill(const engine::render::IconSheet& sheet);
+
+protected:
+    void awake() override;
+    void onDestroy() override;
+};
+
+// The shared colours of texts, rewards, parcels and the info banner.
+class Colors : public engine::Component {
+public:
+    static inline Colors* Instance = nullptr;
+
+    engine::render::Color ParcelCommon{0.42f, 0.74f, 0.31f, 1};
+    engine::render::Color ParcelRare{0.22f, 0.55f, 0.95f, 1};
+    engine::render::Color ParcelEpic{0.64f, 0.34f, 0.90f, 1};
+    engine::render::Color Text{0.15f, 0.20f, 0.31f, 1};
+    engine::render::Color RedText{0.89f, 0.23f, 0.21f, 1};
+    engine::render::Color NormalRewardColor{0.93f, 0.94f, 0.96f, 1};
+    engine::render::Color AvailableRewardColor{0.99f, 0.80f, 0.25f, 1};
+    engine::render::Color SpecialRewardColor{0.64f, 0.34f, 0.90f, 1};
+    engine::render::Color InfoPanelInfo{0.25f, 0.55f, 0.95f, 1};
+    engine::render::Color InfoPanelWarning{0.95f, 0.42f, 0.18f, 1};
+
+protected:
+    void awake() override { Instance = this; }
+    void onDestroy() override {
+        if (Instance == this) Instance = nullptr;
+    }
+};
+
+}  // namespace game

@@ -1,0 +1,83 @@
+// The small interface pieces: fills, the attention wobble and blink, the pulse and the sunburst.
+#include "game/ui/widgets.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/random.h"
+#include "engine/scene/transform.h"
+#include "engine/sched/waits.h"
+#include "engine/time/game_time.h"
+#include "engine/tween/tweens.h"
+#include "engine/ui/image.h"
+
+namespace game {
+
+void ProgressBar::SetBarValue(float value) {
+    barValue = std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
+    if (bar) bar->fillAmount = barValue;
+}
+
+void ProgressBar::start() {
+    if (bar) {
+        bar->color = BarColor;
+        bar->fillMethod = engine::ui::FillMethod::Horizontal;
+        bar->fillAmount = barValue;
+    }
+    if (barBackground) {
+        barBackground->color = BarBackGroundColor;
+        if (BarBackGroundSprite.texture) barBackground->sprite = BarBackGroundSprite;
+    }
+}
+
+void ZebSlider::SetValue(float value) {
+    if (_foreground) _foreground->fillAmount = value;
+}
+
+void ButtonAnimation::onEnable() { routine_ = StartRoutine(Attention()); }
+
+void ButtonAnimation::onDisable() {
+    StopRoutine(routine_);
+    routine_ = {};
+}
+
+engine::Routine ButtonAnimation::Attention() {
+    if (_minWait < 0) _minWait = 20;
+    if (_maxWait < 0) _maxWait = 30;
+    co_await engine::Seconds(engine::Random::Range(_minWait, _maxWait));
+    for (;;) {
+        engine::Tweens::PunchRotation(transform(), punchVector, time, vibrato, elasticity);
+        co_await engine::Seconds(time);
+        co_await engine::Seconds(engine::Random::Range(1.0f, 2.0f));
+        for (int blink = 0; blink < 3 && _icon; ++blink) {
+            engine::ui::Image* icon = _icon;
+            engine::Tweens::To([icon] { return icon->color.a; }, [icon](float a) { icon->color.a = a; }, 0.0f, 0.1f)
+                .SetTarget(icon);
+            co_await engine::Seconds(0.1);
+            engine::Tweens::To([icon] { return icon->color.a; }, [icon](float a) { icon->color.a = a; }, 1.0f, 0.1f)
+                .SetTarget(icon);
+            co_await engine::Seconds(0.1);
+        }
+        co_await engine::Seconds(engine::Random::Range(_minWait, _maxWait));
+    }
+}
+
+void HeartBeatTweening::StartAnimation() {
+    engine::Tweens::Kill(transform());
+    engine::Tweens::ScaleTo(transform(), 0.7f, 0.4f).SetLoops(-1, engine::LoopType::Yoyo);
+}
+
+void HeartBeatTweening::StopAnimation() { engine::Tweens::Kill(transform()); }
+
+void SunburstAnimation::update() {
+    glm::vec3 angles = transform().localEulerAngles();
+    angles.z = std::fmod(angles.z + kDegreesPerSecond * static_cast<float>(engine::Time::deltaTime()), 360.0f);
+    transform().setLocalEulerAngles(angles);
+}
+
+engine::Routine DisableAfterStart::DisableNextFrame() {
+    co_await engine::NextFrame();
+    if (component) component->setEnabled(false);
+}
+
+}  // namespace game

@@ -1,0 +1,100 @@
+// Small interface pieces every screen uses: a fill bar, a plain slider, the attention wobble of a
+// button, a heartbeat pulse, a turning sunburst, and switching a component off after the first frame.
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include "engine/render/batch2d.h"
+#include "engine/scene/component.h"
+#include "engine/sched/routine.h"
+#include "engine/sched/routine_handle.h"
+
+namespace engine::ui {
+class Image;
+}
+
+namespace game {
+
+// A horizontal fill over a background. The colours and the background sprite are applied when the
+// bar starts; a colour written later shows only when the bar starts again.
+class ProgressBar : public engine::Component {
+public:
+    engine::render::Color BarColor{0.33f, 0.80f, 0.36f, 1};
+    engine::render::Color BarBackGroundColor{1, 1, 1, 0.75f};
+    engine::render::Sprite BarBackGroundSprite;
+    engine::ui::Image* bar = nullptr;            // drawn as a horizontal fill
+    engine::ui::Image* barBackground = nullptr;
+
+    float BarValue() const { return barValue; }
+    // Clamped to 0..1 (NaN counts as 0) and shown at once.
+    void SetBarValue(float value);
+
+protected:
+    void start() override;
+
+private:
+    float barValue = 0;
+};
+
+// A slider that only shows a value: its foreground's fill.
+class ZebSlider : public engine::Component {
+public:
+    engine::ui::Image* _foreground = nullptr;
+    void SetValue(float value);
+};
+
+// Every 20–30 s (or the waits set) the button wobbles, then its icon blinks three times: a quiet
+// call to attention for a button the player has not used in a while.
+class ButtonAnimation : public engine::Component {
+public:
+    static constexpr glm::vec3 punchVector{0, 0, 50};
+    static constexpr float time = 2;
+    static constexpr float vibrato = 3;
+    static constexpr float elasticity = 0.5f;
+
+    float _minWait = -1;  // seconds; below 0: unset (20)
+    float _maxWait = -1;  // seconds; below 0: unset (30)
+    engine::ui::Image* _icon = nullptr;
+
+protected:
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    engine::Routine Attention();
+    engine::RoutineHandle routine_;
+};
+
+// Pulses the object's scale to 0.7 and back every 0.4 s while enabled.
+class HeartBeatTweening : public engine::Component {
+public:
+    void StartAnimation();
+    void StopAnimation();
+
+protected:
+    void onEnable() override { StartAnimation(); }
+    void onDisable() override { StopAnimation(); }
+};
+
+// Turns the object clockwise about the view axis, 45° a second.
+class SunburstAnimation : public engine::Component {
+public:
+    static constexpr float kDegreesPerSecond = -45;
+
+protected:
+    void update() override;
+};
+
+// Disables `component` one frame after starting (content that must run its first frame, then rest).
+class DisableAfterStart : public engine::Component {
+public:
+    engine::Component* component = nullptr;
+
+protected:
+    void start() override { StartRoutine(DisableNextFrame()); }
+
+private:
+    engine::Routine DisableNextFrame();
+};
+
+}  // namespace game
