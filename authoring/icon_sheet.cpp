@@ -10,8 +10,10 @@
 // keeps them readable on light and dark panels alike.
 //
 // Sheet layout: icon N sits in cell N of an 8-column grid of 128-pixel cells (rows 0-3), so the
-// unused indices simply leave empty cells; the interface sprites fill row 4, each 2 px inside its
-// cell so filtering never reaches a neighbour.
+// unused indices simply leave empty cells. The cells after them hold, in order, the interface
+// sprites (each 2 px inside its cell so filtering never reaches a neighbour) and the named icons
+// (whole cells, like the indexed ones); the sheet grows by a row of cells when they need one.
+// A named entry that shows an indexed icon (Car is the Vehicle) points at that icon's cell.
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -20,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -142,6 +145,35 @@ Sdf Offset(Sdf a, float d) {
 Sdf Below(float y) {
     return [=](V p) { return y - p.y; };
 }
+Sdf Above(float y) {
+    return [=](V p) { return p.y - y; };
+}
+// What of `a` lies outside `b`.
+Sdf Subtract(Sdf a, Sdf b) {
+    return [=](V p) { return std::max(a(p), -b(p)); };
+}
+// A band of half width `r` along the shape's edge.
+Sdf Shell(Sdf a, float r) {
+    return [=](V p) { return std::abs(a(p)) - r; };
+}
+// Turns the shape by `degrees` about `c` (clockwise on screen).
+Sdf Rotate(Sdf a, V c, float degrees) {
+    const float cs = std::cos(Radians(degrees)), sn = std::sin(Radians(degrees));
+    return [=](V p) {
+        const V q = p - c;
+        return a(c + V(cs * q.x + sn * q.y, -sn * q.x + cs * q.y));
+    };
+}
+// Scales the shape by `k` about `c`; distances scale with it so edges stay sharp.
+Sdf Scale(Sdf a, V c, float k) {
+    return [=](V p) { return a(c + (p - c) / k) * k; };
+}
+// A leaf or petal: the lens between two circles, pointed at `a` and `b`, `r` thick at its middle.
+Sdf Lens(V a, V b, float r) {
+    const V m = (a + b) * 0.5f, dir = glm::normalize(b - a), n(-dir.y, dir.x);
+    const float half = glm::length(b - a) / 2, radius = (half * half + r * r) / (2 * r);
+    return Intersect(Circle(m + n * (radius - r), radius), Circle(m - n * (radius - r), radius));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Colours and the canvas
@@ -184,6 +216,17 @@ public:
         });
     }
 
+    // Clears what is painted under `shape`, by its coverage: a window through the sprite.
+    void Erase(int ox, int oy, int w, int h, const Sdf& shape) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const float cover = std::clamp(0.5f - shape(V(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f)), 0.0f, 1.0f);
+                if (cover <= 0) continue;
+                float* d = &px_[(static_cast<size_t>(oy + y) * static_cast<size_t>(w_) + static_cast<size_t>(ox + x)) * 4];
+                for (int c = 0; c < 4; ++c) d[c] *= 1 - cover;
+            }
+    }
+
     // Paints a colour chosen per pixel (`fn` gets the pixel centre, region-local).
     void Paint(int ox, int oy, int w, int h, const std::function<Colour(V)>& fn) {
         for (int y = 0; y < h; ++y)
@@ -220,22 +263,36 @@ private:
     std::vector<float> px_;
 };
 
-// One icon: layers painted in order over a dark outline of their joint silhouette.
+// One icon: layers painted in order over a dark outline of their joint silhouette, then any
+// smaller icons laid over it (badges), each with an outline of its own.
 class Icon {
 public:
     // A part of the icon's silhouette (and of its outline).
     Icon& Part(Sdf shape, Colour c) {
-        layers_.push_back({std::move(shape), c, true, 0});
+        layers_.push_back({std::move(shape), c, true, 0, false});
         return *this;
     }
     // Detail inside the silhouette: no effect on the outline.
     Icon& Detail(Sdf shape, Colour c) {
-        layers_.push_back({std::move(shape), c, false, 0});
+        layers_.push_back({std::move(shape), c, false, 0, false});
         return *this;
     }
     // A part with an outline of its own, drawn just before it (over what is below it).
     Icon& Outlined(Sdf shape, Colour c, float width = kOutlineWidth) {
-        layers_.push_back({std::move(shape), c, true, width});
+        layers_.push_back({std::move(shape), c, true, width, false});
+        return *this;
+    }
+    // A window cut through what is painted so far, edged in the outline colour `rim` wide: the
+    // white icons show the button under them through their details.
+    Icon& Hole(Sdf shape, float rim = 0) {
+        if (rim > 0) Detail(Offset(shape, rim), kOutline);
+        layers_.push_back({std::move(shape), {}, false, 0, true});
+        return *this;
+    }
+    // `top` drawn `scale` times its size, its centre at `at`, over this icon. Its outline keeps
+    // the full width so a small badge stays as bold as the icon under it.
+    Icon& Overlay(const Icon& top, V at, float scale) {
+        overlays_.push_back(top.Transformed(at, scale));
         return *this;
     }
 
@@ -245,9 +302,14 @@ public:
             if (l.silhouette) silhouette.push_back(l.shape);
         if (!silhouette.empty()) canvas.Fill(ox, oy, size, size, Offset(Union(silhouette), kOutlineWidth), kOutline);
         for (const Layer& l : layers_) {
+            if (l.erase) {
+                canvas.Erase(ox, oy, size, size, l.shape);
+                continue;
+            }
             if (l.ownOutline > 0) canvas.Fill(ox, oy, size, size, Offset(l.shape, l.ownOutline), kOutline);
             canvas.Fill(ox, oy, size, size, l.shape, l.colour);
         }
+        for (const Icon& top : overlays_) top.Render(canvas, ox, oy, size);
     }
 
 private:
@@ -256,8 +318,22 @@ private:
         Colour colour;
         bool silhouette;
         float ownOutline;
+        bool erase;
     };
+
+    Icon Transformed(V at, float scale) const {
+        Icon out;
+        for (const Layer& l : layers_) {
+            Layer moved = l;
+            moved.shape = Translate(Scale(l.shape, V(64, 64), scale), at - V(64, 64));
+            out.layers_.push_back(std::move(moved));
+        }
+        for (const Icon& top : overlays_) out.overlays_.push_back(top.Transformed(at, scale));
+        return out;
+    }
+
     std::vector<Layer> layers_;
+    std::vector<Icon> overlays_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -301,17 +377,23 @@ std::vector<Sdf> Times(V c, float half, float r) {
     return {Capsule(c + V(-half, -half), c + V(half, half), r), Capsule(c + V(half, -half), c + V(-half, half), r)};
 }
 
+// The multiplier badge's colours: its scalloped rim, its face and the shine on it.
+struct BadgeLook {
+    Colour rim, face, shine;
+};
+const BadgeLook kBadgeOrange{Hex(0xF4572E), Hex(0xFF7A45), Hex(0xFFB08A)};
+
 // The round multiplier badge: a scalloped rosette.
-void Badge(Icon& icon) {
+void Badge(Icon& icon, const BadgeLook& look = kBadgeOrange) {
     const V c(64, 64);
     std::vector<Sdf> rosette = {Circle(c, 46)};
     for (int k = 0; k < 14; ++k) {
         const float a = Radians(static_cast<float>(k) * 360.0f / 14.0f - 90.0f);
         rosette.push_back(Circle(c + 46.0f * V(std::cos(a), std::sin(a)), 10));
     }
-    icon.Part(Union(rosette), Hex(0xF4572E));
-    icon.Detail(Circle(c, 41), Hex(0xFF7A45));
-    icon.Detail(Arc(c, 36, 200, 250, 2.5f), Hex(0xFFB08A));  // shine
+    icon.Part(Union(rosette), look.rim);
+    icon.Detail(Circle(c, 41), look.face);
+    icon.Detail(Arc(c, 36, 200, 250, 2.5f), look.shine);
 }
 
 // Writes "×N" in white with a darker drop shadow (an outline would fill the digits' holes), centred
@@ -539,19 +621,29 @@ Icon WatchVideo() {
     return i;
 }
 
+// A parcel's colours: the box, its lid, the lid's shadow on the box and the ribbon.
+struct ParcelLook {
+    Colour box, lid, shadow, ribbon, ribbonDark;
+};
+const ParcelLook kCardboardParcel{kCardboard, kCardboardDark, Hex(0x9C6536), kRed, kRedDark};
+
+// A closed parcel: a box with its lid on, tied with a ribbon and a bow.
+void ParcelBox(Icon& i, const ParcelLook& look) {
+    i.Part(Circle(V(50, 26), 12), look.ribbon);  // bow loops
+    i.Part(Circle(V(78, 26), 12), look.ribbon);
+    i.Detail(Circle(V(50, 26), 5), look.ribbonDark);
+    i.Detail(Circle(V(78, 26), 5), look.ribbonDark);
+    i.Part(BoxMinMax(18, 52, 110, 114, 5), look.box);  // box
+    i.Part(BoxMinMax(12, 36, 116, 56, 5), look.lid);   // lid
+    i.Detail(BoxMinMax(55, 36, 73, 114), look.ribbon);
+    i.Detail(BoxMinMax(18, 56, 110, 61), look.shadow);  // lid's shadow on the box
+    i.Detail(BoxMinMax(55, 56, 73, 61), look.ribbonDark);
+    i.Part(Circle(V(64, 34), 8), look.ribbon);  // knot
+}
+
 Icon Parcel() {
     Icon i;
-    const Colour ribbon = kRed;
-    i.Part(Circle(V(50, 26), 12), ribbon);  // bow loops
-    i.Part(Circle(V(78, 26), 12), ribbon);
-    i.Detail(Circle(V(50, 26), 5), kRedDark);
-    i.Detail(Circle(V(78, 26), 5), kRedDark);
-    i.Part(BoxMinMax(18, 52, 110, 114, 5), kCardboard);     // box
-    i.Part(BoxMinMax(12, 36, 116, 56, 5), kCardboardDark);  // lid
-    i.Detail(BoxMinMax(55, 36, 73, 114), ribbon);
-    i.Detail(BoxMinMax(18, 56, 110, 61), Hex(0x9C6536));    // lid's shadow on the box
-    i.Detail(BoxMinMax(55, 56, 73, 61), kRedDark);
-    i.Part(Circle(V(64, 34), 8), ribbon);                   // knot
+    ParcelBox(i, kCardboardParcel);
     return i;
 }
 
@@ -580,13 +672,364 @@ Icon EarningsRate() {
 
 Icon MultiplierBadge(int n) {
     Icon i;
-    Badge(i);
+    Badge(i, kBadgeOrange);
     if (n > 0) BadgeNumber(i, n);
     return i;
 }
 
 // ---------------------------------------------------------------------------------------------
-// Interface sprites (white, to be tinted)
+// Named icons (whole cells, found by name only)
+
+Icon Avatar() {
+    Icon i;
+    const V c(64, 64);
+    i.Part(Circle(c, 54), Hex(0x3F8FE0));
+    const Sdf inside = Circle(c, 46);
+    i.Detail(inside, Hex(0x8FD0FF));
+    // Head and shoulders, the shoulders cut off by the rim so they fill the bottom.
+    i.Detail(Circle(V(64, 50), 18), kWhite);
+    i.Detail(Intersect(inside, BoxMinMax(28, 74, 100, 150, 30)), kWhite);
+    i.Detail(Arc(c, 50, 200, 250, 2), Hex(0x8FC2F5));  // shine on the rim
+    return i;
+}
+
+Icon Bank() {
+    Icon i;
+    const Colour stone = Hex(0xEEF2F8), shade = Hex(0x8796B0);
+    i.Part(Offset(Polygon({{14, 44}, {64, 13}, {114, 44}}), 4), kBlue);  // pediment
+    i.Detail(Circle(V(64, 33), 8), kGold);                                   // a coin on it
+    i.Detail(Arc(V(64, 33), 8, 0, 360, 1.5f), kGoldDark);
+    i.Part(BoxMinMax(18, 46, 110, 58, 3), stone);  // beam
+    i.Part(BoxMinMax(24, 58, 104, 96), shade);     // the hall behind the columns
+    for (float x : {35.0f, 54.5f, 74.0f, 93.5f}) {
+        i.Detail(BoxMinMax(x - 6, 58, x + 6, 96), stone);
+        i.Detail(BoxMinMax(x - 8, 58, x + 8, 63, 1), Hex(0xD3DAE6));  // capital
+    }
+    i.Part(BoxMinMax(16, 96, 112, 106, 2), stone);  // steps
+    i.Part(BoxMinMax(8, 106, 120, 116, 3), Hex(0xCDD5E2));
+    return i;
+}
+
+// An arrow from `from` to `to`: a round shaft and a triangular head `head` wide.
+Sdf Arrow(V from, V to, float shaft, float head) {
+    const V dir = glm::normalize(to - from), n(-dir.y, dir.x);
+    const V base = to - dir * head * 0.8f;
+    return Union({Capsule(from, base, shaft), Offset(Polygon({to, base + n * (head / 2), base - n * (head / 2)}), 2.5f)});
+}
+
+Icon Supply() {
+    Icon i;
+    const Colour frame = Hex(0xB0713A), plank = Hex(0xDDA066), seam = Hex(0xC4884F);
+    i.Part(BoxMinMax(16, 52, 112, 116, 6), frame);  // a wooden crate
+    const Sdf panel = BoxMinMax(26, 62, 102, 106, 2);
+    i.Detail(panel, plank);
+    for (float y : {77.0f, 91.0f}) i.Detail(Intersect(panel, BoxMinMax(26, y - 1.5f, 102, y + 1.5f)), seam);
+    i.Detail(Intersect(panel, Capsule(V(26, 106), V(102, 62), 6)), frame);  // brace
+    i.Outlined(Arrow(V(64, 16), V(64, 70), 8, 38), kGreen);                  // goods coming in
+    return i;
+}
+
+Icon Invoice() {
+    Icon i;
+    const Colour line = Hex(0xB5C0D3);
+    i.Part(Offset(Polygon({{24, 12}, {80, 12}, {100, 32}, {100, 114}, {24, 114}}), 3), kWhite);
+    i.Detail(Offset(Polygon({{80, 12}, {80, 32}, {100, 32}}), 1.5f), Hex(0xD6DEEA));  // folded corner
+    i.Detail(Capsule(V(38, 34), V(64, 34), 4), kBlue);  // the heading
+    for (float y : {52.0f, 66.0f, 80.0f}) i.Detail(Capsule(V(38, y), V(86, y), 3.5f), line);
+    i.Detail(Capsule(V(38, 94), V(56, 94), 3.5f), line);
+    Coin(i, V(92, 94), 26);
+    return i;
+}
+
+// A shopping cart: a basket on a frame with a handle and two wheels. White: all of it white, the
+// basket's grid cut through so the button shows.
+void Cart(Icon& i, bool white) {
+    const Colour basket = white ? kWhite : kOrange, frame = white ? kWhite : Hex(0x4E5770);
+    i.Part(Polyline({{14, 26}, {25, 26}, {38, 86}, {104, 86}}, 5.5f), frame);
+    const Sdf box = Offset(Polygon({{28, 38}, {114, 38}, {104, 74}, {37, 74}}), 3);
+    i.Part(box, basket);
+    const Sdf grid = Intersect(Offset(box, -7), Union({Capsule(V(54, 20), V(56, 90), 2.5f), Capsule(V(76, 20), V(75, 90), 2.5f),
+                                                      Capsule(V(20, 56), V(120, 56), 2.5f)}));
+    if (white)
+        i.Hole(grid);
+    else
+        i.Detail(grid, Hex(0xFFD08A));
+    for (float x : {46.0f, 96.0f}) {
+        i.Outlined(Circle(V(x, 104), 10), white ? kWhite : kTyre, 3.5f);
+        i.Detail(Circle(V(x, 104), 3.5f), white ? kOutline : kHub);
+    }
+}
+
+Icon ShoppingCart(bool white) {
+    Icon i;
+    Cart(i, white);
+    return i;
+}
+
+// A "Z" stroke with its corners at (x0, y0) and (x1, y1).
+Sdf Zed(float x0, float y0, float x1, float y1, float r) { return Polyline({{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}}, r); }
+
+Icon IdleMoney() {
+    Icon i;
+    Coin(i, V(54, 74), 44);
+    // Money that keeps coming while the player sleeps.
+    i.Outlined(Zed(88, 12, 112, 36, 4.5f), Hex(0xBFE6FF), 4);
+    i.Outlined(Zed(70, 14, 82, 26, 3.5f), Hex(0xBFE6FF), 4);
+    return i;
+}
+
+Icon Baby() {
+    Icon i;
+    const Colour skin = Hex(0xFFD3AE), cheek = Hex(0xFF9E9E), ink = Hex(0x34394F);
+    for (float x : {18.0f, 110.0f}) i.Part(Circle(V(x, 72), 10), skin);  // ears
+    i.Part(Circle(V(64, 70), 46), skin);
+    i.Outlined(Arc(V(60, 26), 10, 180, 450, 4.5f), Hex(0xB07040), 3.5f);  // a curl of hair
+    for (float x : {44.0f, 84.0f}) {
+        i.Detail(Arc(V(x, 70), 8, 200, 340, 3.5f), ink);  // happy closed eyes
+        i.Detail(Circle(V(x - 6 * (x < 64 ? 1.0f : -1.0f), 86), 8), cheek);
+    }
+    // A dummy: its shield and ring.
+    i.Outlined(BoxMinMax(50, 90, 78, 102, 6), Hex(0x4FC3F7), 3.5f);
+    i.Outlined(Arc(V(64, 106), 7, 0, 180, 2.5f), Hex(0x4FC3F7), 2.5f);
+    return i;
+}
+
+// A heart made of two circles and the triangle under them.
+Sdf HeartShape(V c, float size) {
+    const float r = 27 * size;
+    const V l = c + V(-20, -18) * size, rr = c + V(20, -18) * size;
+    const float t = r * 0.7071f;
+    return Union({Circle(l, r), Circle(rr, r),
+                  Polygon({l, l + V(-t, t), c + V(0, -18 * size + t + 20 * size + t), rr + V(t, t), rr})});
+}
+
+Icon Heart() {
+    Icon i;
+    const Sdf heart = HeartShape(V(64, 64), 1.0f);
+    i.Part(Offset(heart, 1), Hex(0xFF4D6D));
+    i.Detail(Arc(V(44, 46), 16, 190, 260, 4), Hex(0xFFA3B5));
+    return i;
+}
+
+const ParcelLook kCommonParcel{Hex(0xD39A5E), Hex(0xB07942), Hex(0x8F5E30), kGreen, Hex(0x259A4C)};
+const ParcelLook kRareParcel{Hex(0x4A8CFF), Hex(0x2F67D0), Hex(0x2552A8), Hex(0x7FE6EA), Hex(0x17A8B0)};
+const ParcelLook kEpicParcel{kPurple, Hex(0x7F3BD0), Hex(0x6A2FB3), kGold, kGoldDark};
+
+Icon Padlock() {
+    Icon i;
+    i.Part(Union({Arc(V(64, 50), 24, 180, 360, 9), Capsule(V(40, 50), V(40, 62), 9), Capsule(V(88, 50), V(88, 62), 9)}),
+           Hex(0xAEB8C8));  // shackle
+    const Sdf body = BoxMinMax(22, 58, 106, 118, 12);
+    i.Part(body, kGold);
+    i.Detail(Intersect(body, Above(66)), kGoldLight);
+    i.Detail(Intersect(body, Below(108)), kGoldDark);
+    i.Detail(Union({Circle(V(64, 82), 9), Offset(Polygon({{60, 84}, {68, 84}, {70, 100}, {58, 100}}), 1)}), kOutline);
+    return i;
+}
+
+Icon ParcelLocked(const ParcelLook& look) {
+    Icon i;
+    ParcelBox(i, look);
+    i.Overlay(Padlock(), V(92, 86), 0.42f);
+    return i;
+}
+
+Icon ParcelUnlocking(const ParcelLook& look) {
+    Icon i;
+    ParcelBox(i, look);
+    i.Overlay(ClockFace(), V(92, 90), 0.42f);
+    return i;
+}
+
+// The parcel's lid lifted off and tipped, light and sparkles coming out of the box.
+Icon ParcelUnlocked(const ParcelLook& look) {
+    Icon i;
+    const Sdf box = BoxMinMax(18, 62, 110, 116, 5);
+    i.Part(box, look.box);
+    i.Detail(BoxMinMax(24, 62, 104, 70, 2), kGoldLight);  // light from inside
+    i.Detail(Intersect(box, BoxMinMax(55, 70, 73, 116)), look.ribbon);
+    // The lid, drawn where it sits on the closed parcel, then lifted and tipped back.
+    auto lifted = [](Sdf s) { return Translate(Rotate(Scale(s, V(64, 46), 0.82f), V(64, 46), -16), V(-8, -4)); };
+    i.Outlined(lifted(Union({Circle(V(50, 26), 12), Circle(V(78, 26), 12)})), look.ribbon);
+    i.Detail(lifted(Circle(V(50, 26), 5)), look.ribbonDark);
+    i.Detail(lifted(Circle(V(78, 26), 5)), look.ribbonDark);
+    i.Outlined(lifted(BoxMinMax(12, 36, 116, 56, 5)), look.lid);
+    i.Detail(lifted(BoxMinMax(55, 36, 73, 56)), look.ribbon);
+    i.Outlined(lifted(Circle(V(64, 34), 8)), look.ribbon);
+    i.Outlined(Sparkle(V(106, 46), 12), kGoldLight, 4);
+    i.Outlined(Sparkle(V(112, 20), 7), kWhite, 4);
+    return i;
+}
+
+Icon Boost() {
+    Icon i;
+    const Sdf bolt = Offset(Polygon({{66, 12}, {98, 12}, {78, 50}, {104, 50}, {46, 116}, {56, 71}, {28, 71}}), 2.5f);
+    i.Part(bolt, kGold);
+    i.Detail(Intersect(Offset(bolt, -5), Polygon({{40, 0}, {128, 0}, {40, 70}})), kGoldLight);
+    return i;
+}
+
+Icon QuestionMark() {
+    Icon i;
+    const Sdf glyph = Union({Arc(V(64, 42), 24, 180, 410, 12), Capsule(V(84.5f, 54), V(64, 70), 12), Capsule(V(64, 70), V(64, 80), 12),
+                            Circle(V(64, 106), 11)});
+    i.Part(glyph, kBlue);
+    i.Detail(Arc(V(64, 42), 24, 205, 250, 3.5f), Hex(0x8DB8FF));
+    return i;
+}
+
+// A gift box: box, lid, ribbon and bow, every piece outlined so the all-white one still shows them.
+struct GiftLook {
+    Colour box, lid, ribbon;
+};
+const GiftLook kGiftColour{Hex(0xFF5C8D), Hex(0xE8407A), kGold};
+const GiftLook kGiftWhite{kWhite, kWhite, kWhite};
+
+void GiftBox(Icon& i, const GiftLook& look) {
+    i.Part(Lens(V(64, 36), V(34, 16), 11), look.ribbon);  // bow
+    i.Part(Lens(V(64, 36), V(94, 16), 11), look.ribbon);
+    i.Part(BoxMinMax(20, 56, 108, 116, 5), look.box);
+    i.Outlined(BoxMinMax(56, 56, 72, 116), look.ribbon, 3);
+    i.Outlined(BoxMinMax(14, 38, 114, 60, 5), look.lid, 4);
+    i.Outlined(BoxMinMax(54, 38, 74, 60), look.ribbon, 3);
+    i.Outlined(Circle(V(64, 36), 8), look.ribbon, 3.5f);
+}
+
+Icon RandomGift(const GiftLook& look) {
+    Icon i;
+    GiftBox(i, look);
+    return i;
+}
+
+// A calendar page with its rings: a gift that comes every day.
+void CalendarTag(Icon& i, V at, bool white) {
+    const Sdf page = BoxMinMax(at.x - 22, at.y - 20, at.x + 22, at.y + 22, 6);
+    i.Outlined(page, kWhite);
+    const Sdf header = Intersect(page, Above(at.y - 6));
+    if (white)
+        i.Detail(Capsule(V(at.x - 21, at.y - 6), V(at.x + 21, at.y - 6), 2), kOutline);
+    else
+        i.Detail(header, kRed);
+    for (float dx : {-11.0f, 11.0f}) i.Outlined(Capsule(V(at.x + dx, at.y - 25), V(at.x + dx, at.y - 15), 3.5f), kWhite, 3);
+    const Colour dots = white ? kOutline : Hex(0x9AA5B8);
+    for (float dx : {-9.0f, 0.0f, 9.0f})
+        for (float dy : {4.0f, 13.0f}) i.Detail(Circle(V(at.x + dx, at.y + dy), 2.8f), dots);
+}
+
+Icon DailyGift(const GiftLook& look, bool white) {
+    Icon i;
+    GiftBox(i, look);
+    Icon tag;
+    CalendarTag(tag, V(64, 64), white);
+    i.Overlay(tag, V(94, 90), 0.72f);
+    return i;
+}
+
+Icon TvAdWhite() {
+    Icon i;
+    i.Part(Capsule(V(44, 112), V(84, 112), 5), kWhite);
+    i.Part(BoxMinMax(58, 92, 70, 112), kWhite);
+    i.Part(Subtract(BoxMinMax(10, 18, 118, 96, 12), BoxMinMax(22, 30, 106, 84, 6)), kWhite);  // the frame, hollow
+    i.Part(Offset(Polygon({{54, 41}, {82, 57}, {54, 73}}), 4), kWhite);
+    return i;
+}
+
+Icon InfoWhite() {
+    Icon i;
+    i.Part(Shell(Circle(V(64, 64), 47), 7), kWhite);
+    i.Part(Circle(V(64, 40), 8), kWhite);
+    i.Part(Capsule(V(64, 58), V(64, 88), 7.5f), kWhite);
+    return i;
+}
+
+Icon ResearchWhite() {
+    Icon i;
+    const Sdf body = Offset(Polygon({{55, 48}, {73, 48}, {101, 99}, {27, 99}}), 9);
+    const Sdf glass = Union({body, BoxMinMax(52, 20, 76, 56, 2)});
+    i.Part(Subtract(Offset(glass, 2), Offset(glass, -8)), kWhite);
+    i.Part(BoxMinMax(44, 10, 84, 24, 5), kWhite);  // lip
+    i.Part(Intersect(Offset(body, -13), Below(70)), kWhite);
+    i.Hole(Circle(V(52, 90), 5));
+    i.Hole(Circle(V(73, 84), 4));
+    return i;
+}
+
+Icon UpgradeCityWhite() {
+    Icon i;
+    const Sdf left = BoxMinMax(12, 62, 44, 116, 3), right = BoxMinMax(84, 74, 116, 116, 3);
+    i.Part(left, kWhite);
+    i.Part(right, kWhite);
+    for (float y : {72.0f, 88.0f, 104.0f}) {
+        i.Hole(BoxMinMax(19, y - 4, 26, y + 4, 1));
+        i.Hole(BoxMinMax(30, y - 4, 37, y + 4, 1));
+    }
+    for (float y : {86.0f, 102.0f}) {
+        i.Hole(BoxMinMax(91, y - 4, 98, y + 4, 1));
+        i.Hole(BoxMinMax(102, y - 4, 109, y + 4, 1));
+    }
+    i.Outlined(Arrow(V(64, 104), V(64, 12), 11, 50), kWhite);
+    return i;
+}
+
+const BadgeLook kBadgeBlue{Hex(0x2F7BEA), Hex(0x4A9BFF), Hex(0xA9CFFF)};
+const BadgeLook kBadgeRed{Hex(0xD63A30), Hex(0xF0554A), Hex(0xFF9E96)};
+const BadgeLook kBadgeYellow{Hex(0xF2A516), kGold, kGoldLight};
+const BadgeLook kBadgePink{Hex(0xE8407F), Hex(0xFF6FA3), Hex(0xFFB3CF)};
+
+Icon Multiplier(const BadgeLook& look) {
+    Icon i;
+    Badge(i, look);
+    return i;
+}
+
+Icon MadEmoji() {
+    Icon i;
+    const Colour ink = Hex(0x34394F);
+    i.Part(Circle(V(64, 66), 52), Hex(0xFF6A3D));
+    i.Detail(Subtract(Circle(V(64, 66), 52), Circle(V(64, 150), 110)), Hex(0xE8452A));  // flushed to the brow
+    for (float s : {-1.0f, 1.0f}) {
+        i.Detail(Capsule(V(64 + s * 34, 46), V(64 + s * 10, 58), 6), ink);  // frowning brows
+        i.Detail(Circle(V(64 + s * 18, 72), 7), ink);
+    }
+    i.Detail(Arc(V(64, 112), 22, 230, 310, 5.5f), ink);  // a scowl
+    return i;
+}
+
+Icon IslandMapIcon() {
+    Icon i;
+    const V c(64, 64);
+    const Sdf sea = Circle(c, 54);
+    i.Part(sea, Hex(0x38B6F0));
+    i.Detail(Circle(c, 47), Hex(0x5CC8F7));
+    for (V w : {V(30, 50), V(88, 38)}) i.Detail(Arc(w, 8, 200, 340, 2.5f), Hex(0xBFEAFF));  // waves
+    i.Detail(Intersect(Circle(c, 47), Circle(V(64, 128), 44)), Hex(0xFFD98A));             // sand
+    i.Detail(Intersect(Circle(c, 47), Shell(Circle(V(64, 128), 44), 1.5f)), Hex(0xE8B860));
+    i.Outlined(Polyline({{58, 92}, {62, 76}, {68, 62}, {74, 52}}, 4.5f), Hex(0x9A6233), 3.5f);  // trunk
+    const V crown(74, 50);
+    std::vector<Sdf> leaves;
+    for (V tip : {V(40, 50), V(50, 30), V(82, 24), V(104, 40), V(104, 64)}) leaves.push_back(Lens(crown, tip, 7));
+    i.Outlined(Union(leaves), kGreen, 3.5f);
+    i.Detail(Circle(V(72, 56), 4), Hex(0x8D5A3B));
+    return i;
+}
+
+// A cloud with an arrow going up into it. White: the arrow is cut through the cloud.
+Icon CloudSave(bool white) {
+    Icon i;
+    const Sdf cloud = Union({Circle(V(42, 72), 22), Circle(V(68, 54), 30), Circle(V(92, 70), 22), BoxMinMax(20, 64, 108, 94, 15)});
+    i.Part(cloud, white ? kWhite : Hex(0x5CB6FF));
+    const Sdf arrow = Arrow(V(64, 84), V(64, 46), 6, 30);
+    if (white) {
+        i.Hole(arrow);
+    } else {
+        i.Detail(Arc(V(68, 54), 24, 200, 250, 3.5f), Hex(0xB5E0FF));
+        i.Outlined(arrow, kWhite, 3.5f);
+    }
+    return i;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Interface sprites (white, to be tinted, or in the colours of their name)
 
 struct NamedSprite {
     std::string name;
@@ -594,6 +1037,48 @@ struct NamedSprite {
     int border[4];  // left, top, right, bottom; all 0: not nine-slice
     std::function<void(Canvas&, int, int)> paint;
 };
+
+// A small button's colours: face, the gloss across its top, the lip under it and its edge.
+struct ButtonLook {
+    Colour face, gloss, lip, edge;
+};
+Colour Mix(Colour a, Colour b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1}; }
+// Disabled buttons keep a trace of their colour under the grey, so yellow and red stay apart.
+ButtonLook Greyed(const ButtonLook& b) {
+    const Colour grey = Hex(0xC4C9D2), dark = Hex(0x959CAA);
+    return {Mix(b.face, grey, 0.85f), Mix(b.face, grey, 0.85f), Mix(b.lip, dark, 0.85f), Mix(b.edge, Hex(0x7A8291), 0.85f)};
+}
+const ButtonLook kButtonYellow{kGold, kGoldLight, kGoldDark, Hex(0xB8740A)};
+const ButtonLook kButtonRed{Hex(0xF0554A), Hex(0xFF8F86), kRedDark, Hex(0x8F2820)};
+const ButtonLook kButtonGreen{kGreen, Hex(0x8EE8AA), Hex(0x27A04F), Hex(0x1D7D3D)};
+const ButtonLook kButtonWhite{kWhite, kWhite, Hex(0xC9CFDA), Hex(0xA3ABBA)};
+
+// Small buttons are 96 × 80 and slice alike in every state, so one can stand in for another.
+constexpr int kSmallW = 96, kSmallH = 80;
+// Borders hold the whole corner in every state: the pressed face drops 8 px, so its corner ends
+// at 8 + 22 = 30, inside the top border.
+constexpr int kSmallBorder[4] = {28, 32, 28, 36};
+
+enum class ButtonState { Up, Pressed, Disabled };
+
+// A face over a lip, in a darker edge. Pressed, the face sits down on the lip and darkens;
+// disabled, it stands half as high and has no gloss.
+NamedSprite SmallButton(std::string name, ButtonLook look, ButtonState state) {
+    const float drop = state == ButtonState::Pressed ? 8.0f : state == ButtonState::Disabled ? 4.0f : 0.0f;
+    if (state == ButtonState::Disabled) look = Greyed(look);
+    if (state == ButtonState::Pressed) look.face = Mix(look.face, look.lip, 0.3f);
+    const bool gloss = state == ButtonState::Up;
+    return {std::move(name), kSmallW, kSmallH, {kSmallBorder[0], kSmallBorder[1], kSmallBorder[2], kSmallBorder[3]},
+            [=](Canvas& c, int x, int y) {
+                const float w = kSmallW, h = kSmallH, edge = 3, r = 22;
+                c.Fill(x, y, kSmallW, kSmallH, BoxMinMax(0, drop, w, h, r), look.edge);
+                c.Fill(x, y, kSmallW, kSmallH, BoxMinMax(edge, drop + edge, w - edge, h - edge, r - edge), look.lip);
+                const float faceBottom = h - edge - (8 - drop);
+                c.Fill(x, y, kSmallW, kSmallH, BoxMinMax(edge, drop + edge, w - edge, faceBottom, r - edge), look.face);
+                // The gloss stays inside the top border, so slicing stretches it only sideways.
+                if (gloss) c.Fill(x, y, kSmallW, kSmallH, Capsule(V(16, 11), V(w - 16, 11), 3.5f), look.gloss);
+            }};
+}
 
 std::vector<NamedSprite> InterfaceSprites() {
     const Colour lip = Hex(0xBFC5D0), pressed = Hex(0xEDEFF3);
@@ -630,6 +1115,21 @@ std::vector<NamedSprite> InterfaceSprites() {
          }},
         // Solid white: fills drawn from the sheet share its texture and need no batch break.
         {"White", 8, 8, {0, 0, 0, 0}, [](Canvas& c, int x, int y) { c.Fill(x, y, 8, 8, BoxMinMax(-1, -1, 9, 9), kWhite); }},
+        SmallButton("ButtonSmallYellow", kButtonYellow, ButtonState::Up),
+        SmallButton("ButtonSmallYellowPressed", kButtonYellow, ButtonState::Pressed),
+        SmallButton("ButtonSmallYellosDisabled", kButtonYellow, ButtonState::Disabled),
+        SmallButton("ButtonSmallRed", kButtonRed, ButtonState::Up),
+        SmallButton("ButtonSmallRedPressed", kButtonRed, ButtonState::Pressed),
+        SmallButton("ButtonSmallRedDisabled", kButtonRed, ButtonState::Disabled),
+        SmallButton("ButtonSmallGreen", kButtonGreen, ButtonState::Up),
+        SmallButton("ButtonSmallGreenPressed", kButtonGreen, ButtonState::Pressed),
+        SmallButton("ButtonSmallWhite", kButtonWhite, ButtonState::Up),
+        // A row or grid cell: white, a faint lip under it to lift it off the panel.
+        {"CellWhite", 96, 96, {24, 24, 24, 28},
+         [](Canvas& c, int x, int y) {
+             c.Fill(x, y, 96, 96, BoxMinMax(0, 4, 96, 96, 20), Hex(0xDCE1EA));
+             c.Fill(x, y, 96, 96, BoxMinMax(0, 0, 96, 92, 20), kWhite);
+         }},
     };
 }
 
@@ -667,35 +1167,97 @@ std::vector<IconEntry> Icons() {
     };
 }
 
+// Named icons with art of their own, in whole cells after the interface sprites.
+std::vector<std::pair<const char*, std::function<Icon()>>> NamedIcons() {
+    return {
+        {"Avatar", Avatar},
+        {"Bank", Bank},
+        {"Supply", Supply},
+        {"Invoice", Invoice},
+        {"ShoppingCart", [] { return ShoppingCart(true); }},
+        {"ShoppingCartColor", [] { return ShoppingCart(false); }},
+        {"IdleMoney", IdleMoney},
+        {"Baby", Baby},
+        {"Heart", Heart},
+        {"ParcelLockedCommon", [] { return ParcelLocked(kCommonParcel); }},
+        {"ParcelUnlockingCommon", [] { return ParcelUnlocking(kCommonParcel); }},
+        {"ParcelUnlockedCommon", [] { return ParcelUnlocked(kCommonParcel); }},
+        {"ParcelLockedRare", [] { return ParcelLocked(kRareParcel); }},
+        {"ParcelUnlockingRare", [] { return ParcelUnlocking(kRareParcel); }},
+        {"ParcelUnlockedRare", [] { return ParcelUnlocked(kRareParcel); }},
+        {"ParcelLockedEpic", [] { return ParcelLocked(kEpicParcel); }},
+        {"ParcelUnlockingEpic", [] { return ParcelUnlocking(kEpicParcel); }},
+        {"ParcelUnlockedEpic", [] { return ParcelUnlocked(kEpicParcel); }},
+        {"Boost", Boost},
+        {"QuestionMark", QuestionMark},
+        {"RandomGiftColor", [] { return RandomGift(kGiftColour); }},
+        {"RandomGiftWhite", [] { return RandomGift(kGiftWhite); }},
+        {"DailyGiftColor", [] { return DailyGift(kGiftColour, false); }},
+        {"DailyGiftWhite", [] { return DailyGift(kGiftWhite, true); }},
+        {"TvAdWhite", TvAdWhite},
+        {"InfoWhite", InfoWhite},
+        {"ResearchWhite", ResearchWhite},
+        {"UpgradeCityWhite", UpgradeCityWhite},
+        {"MultiplierBlue", [] { return Multiplier(kBadgeBlue); }},
+        {"MultiplierRed", [] { return Multiplier(kBadgeRed); }},
+        {"MultiplierYellow", [] { return Multiplier(kBadgeYellow); }},
+        {"MultiplierPink", [] { return Multiplier(kBadgePink); }},
+        {"MadEmoji", MadEmoji},
+        {"IslandMapIcon", IslandMapIcon},
+        {"CloudSave", [] { return CloudSave(true); }},
+        {"CloudSaveColor", [] { return CloudSave(false); }},
+    };
+}
+
+// Names the screens use for indexed icons: they point at the icon's cell. (House, Store, Money,
+// Gold, Research, EpicResearch and Clock are the indexed icons' own names.)
+std::vector<std::pair<const char*, const char*>> Aliases() {
+    return {{"Car", "Vehicle"},      {"People", "Citizens"},          {"Done", "CheckMark"},
+            {"Earnings", "EarningsRate"}, {"Infinity", "NeverEnding"}, {"TvAdColor", "WatchVideo"}};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::filesystem::path outDir = argc > 1 ? argv[1] : "assets/sprites";
     constexpr int kCell = 128, kColumns = 8, kIconRows = 4;
     const std::vector<NamedSprite> sprites = InterfaceSprites();
-    const int spriteRows = (static_cast<int>(sprites.size()) + kColumns - 1) / kColumns;
-    Canvas canvas(kCell * kColumns, kCell * (kIconRows + spriteRows));
+    const auto named = NamedIcons();
+    const int cells = kIconRows * kColumns + static_cast<int>(sprites.size() + named.size());
+    Canvas canvas(kCell * kColumns, kCell * ((cells + kColumns - 1) / kColumns));
+    auto cellX = [&](int cell) { return (cell % kColumns) * kCell; };
+    auto cellY = [&](int cell) { return (cell / kColumns) * kCell; };
 
     nlohmann::json doc;
     doc["image"] = "icons.png";
     doc["width"] = canvas.width();
     doc["height"] = canvas.height();
     doc["icons"] = nlohmann::json::array();
+    std::map<std::string, nlohmann::json> iconRects;
     for (const IconEntry& e : Icons()) {
-        const int x = (e.index % kColumns) * kCell, y = (e.index / kColumns) * kCell;
+        const int x = cellX(e.index), y = cellY(e.index);
         e.make().Render(canvas, x, y, kCell);
-        doc["icons"].push_back({{"index", e.index}, {"name", e.name}, {"rect", {x, y, kCell, kCell}}});
+        iconRects[e.name] = {x, y, kCell, kCell};
+        doc["icons"].push_back({{"index", e.index}, {"name", e.name}, {"rect", iconRects[e.name]}});
     }
     doc["sprites"] = nlohmann::json::array();
-    for (size_t k = 0; k < sprites.size(); ++k) {
-        const NamedSprite& s = sprites[k];
-        const int x = static_cast<int>(k % kColumns) * kCell + 2, y = (kIconRows + static_cast<int>(k / kColumns)) * kCell + 2;
+    int cell = kIconRows * kColumns;
+    for (const NamedSprite& s : sprites) {
+        const int x = cellX(cell) + 2, y = cellY(cell) + 2;
+        ++cell;
         s.paint(canvas, x, y);
         nlohmann::json item = {{"name", s.name}, {"rect", {x, y, s.w, s.h}}};
         if (s.border[0] || s.border[1] || s.border[2] || s.border[3])
             item["border"] = {s.border[0], s.border[1], s.border[2], s.border[3]};
         doc["sprites"].push_back(item);
     }
+    for (const auto& [name, make] : named) {
+        const int x = cellX(cell), y = cellY(cell);
+        ++cell;
+        make().Render(canvas, x, y, kCell);
+        doc["sprites"].push_back({{"name", name}, {"rect", {x, y, kCell, kCell}}});
+    }
+    for (const auto& [name, icon] : Aliases()) doc["sprites"].push_back({{"name", name}, {"rect", iconRects.at(icon)}});
 
     std::filesystem::create_directories(outDir);
     const std::vector<unsigned char> pixels = canvas.Pixels();
@@ -717,7 +1279,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "icon_sheet: cannot write %s\n", (outDir / "icons.json").string().c_str());
         return 1;
     }
-    std::printf("icon_sheet: %zu icons and %zu interface sprites in %s (%dx%d)\n", Icons().size(), sprites.size(),
-                png.c_str(), canvas.width(), canvas.height());
+    std::printf("icon_sheet: %zu icons, %zu interface sprites, %zu named icons and %zu aliases in %s (%dx%d)\n",
+                Icons().size(), sprites.size(), named.size(), Aliases().size(), png.c_str(), canvas.width(), canvas.height());
     return 0;
 }

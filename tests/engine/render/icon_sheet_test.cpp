@@ -1,13 +1,15 @@
-// The committed icon sheet has an icon at every index the interface texts use and the named sprites
-// the HUD needs; malformed sheet descriptions are refused.
+// The committed icon sheet has an icon at every index the interface texts use and every named
+// sprite the screens read; malformed sheet descriptions are refused.
 #include "engine/render/icon_sheet.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <stb_image.h>
 #include <stb_image_write.h>
+#include <string>
 #include <vector>
 
 #include "engine/assets/asset_path.h"
@@ -20,10 +22,35 @@ namespace {
 const std::vector<int> kUsed = {0, 1, 2, 3, 4, 6, 8, 9, 11, 12, 13, 14, 15, 16, 17, 18, 21, 22, 23, 25, 26, 27, 28};
 const std::vector<int> kUnused = {5, 7, 10, 19, 20, 24, 29, -1};
 
+// Every name the screens look up in the sheet (the shared sprite registry). Some spellings are
+// odd on purpose: they are the names the screens use.
+const std::vector<std::string> kScreenSprites = {
+    "Avatar", "House", "Store", "Car", "Bank", "Supply", "Invoice", "ShoppingCart", "ShoppingCartColor", "Money",
+    "IdleMoney", "People", "Baby", "Gold", "Heart", "ParcelLockedCommon", "ParcelUnlockingCommon",
+    "ParcelUnlockedCommon", "ParcelLockedRare", "ParcelUnlockingRare", "ParcelUnlockedRare", "ParcelLockedEpic",
+    "ParcelUnlockingEpic", "ParcelUnlockedEpic", "Boost", "Research", "EpicResearch", "Infinity", "QuestionMark",
+    "Done", "Clock", "Earnings", "RandomGiftColor", "RandomGiftWhite", "DailyGiftColor", "DailyGiftWhite",
+    "TvAdColor", "TvAdWhite", "InfoWhite", "ResearchWhite", "UpgradeCityWhite", "MultiplierBlue", "MultiplierRed",
+    "MultiplierYellow", "MultiplierPink", "ButtonSmallYellow", "ButtonSmallYellowPressed",
+    "ButtonSmallYellosDisabled", "ButtonSmallRed", "ButtonSmallRedPressed", "ButtonSmallRedDisabled",
+    "ButtonSmallGreen", "ButtonSmallGreenPressed", "ButtonSmallWhite", "CellWhite", "MadEmoji", "IslandMapIcon",
+    "CloudSave", "CloudSaveColor"};
+
+// The nine-slice ones among them; every other one is an icon.
+const std::vector<std::string> kScreenNineSlices = {
+    "ButtonSmallYellow", "ButtonSmallYellowPressed", "ButtonSmallYellosDisabled", "ButtonSmallRed",
+    "ButtonSmallRedPressed", "ButtonSmallRedDisabled", "ButtonSmallGreen", "ButtonSmallGreenPressed",
+    "ButtonSmallWhite", "CellWhite"};
+
+bool IsNineSlice(const std::string& name) {
+    return std::find(kScreenNineSlices.begin(), kScreenNineSlices.end(), name) != kScreenNineSlices.end();
+}
+
 struct Image {
     int w = 0, h = 0;
     std::vector<unsigned char> rgba;
-    int alphaAt(int x, int y) const { return rgba[(static_cast<size_t>(y) * w + x) * 4 + 3]; }
+    const unsigned char* at(int x, int y) const { return &rgba[(static_cast<size_t>(y) * w + x) * 4]; }
+    int alphaAt(int x, int y) const { return at(x, y)[3]; }
 };
 
 Image ReadPng(const std::string& path) {
@@ -58,6 +85,21 @@ TEST(IconSheet, HasAnIconAtEveryIndexTheTextsUse) {
     EXPECT_EQ(sheet->Find("NoSuchSprite"), nullptr);
 }
 
+TEST(IconSheet, HasEverySpriteTheScreensUse) {
+    const IconSheet* sheet = IconSheet::Default();
+    ASSERT_NE(sheet, nullptr);
+    for (const std::string& name : kScreenSprites) EXPECT_NE(sheet->Find(name), nullptr) << name;
+    // Names the screens give indexed icons show those icons' pixels.
+    const std::pair<const char*, int> aliases[] = {{"Car", 0},   {"People", 6},     {"Infinity", 9},
+                                                   {"Done", 15}, {"TvAdColor", 17}, {"Earnings", 22}};
+    for (const auto& [name, index] : aliases) {
+        const Sprite* s = sheet->Find(name);
+        ASSERT_NE(s, nullptr) << name;
+        EXPECT_EQ(s->uv, sheet->Icon(index)->uv) << name;
+    }
+}
+
+// The indexed icons and the named ones are drawn alike: square cells, a bold shape clear of the edge.
 TEST(IconSheet, IconsAreDrawnInsideTheirCells) {
     const IconSheet* sheet = IconSheet::Default();
     ASSERT_NE(sheet, nullptr);
@@ -65,9 +107,14 @@ TEST(IconSheet, IconsAreDrawnInsideTheirCells) {
     ASSERT_GT(img.w, 0);
     ASSERT_EQ(img.w, sheet->texture()->width);
     ASSERT_EQ(img.h, sheet->texture()->height);
-    for (int index : kUsed) {
-        const PixelRect r = PixelsOf(*sheet->Icon(index));
-        SCOPED_TRACE(index);
+    std::vector<std::pair<std::string, const Sprite*>> icons;
+    for (int index : kUsed) icons.emplace_back("index " + std::to_string(index), sheet->Icon(index));
+    for (const std::string& name : kScreenSprites)
+        if (!IsNineSlice(name)) icons.emplace_back(name, sheet->Find(name));
+    for (const auto& [name, sprite] : icons) {
+        ASSERT_NE(sprite, nullptr) << name;
+        const PixelRect r = PixelsOf(*sprite);
+        SCOPED_TRACE(name);
         EXPECT_EQ(r.w, r.h);  // square: text draws icons in a square
         int solid = 0, edge = 0;
         for (int y = 0; y < r.h; ++y)
@@ -89,7 +136,9 @@ TEST(IconSheet, HasTheInterfaceSprites) {
     ASSERT_NE(sheet, nullptr);
     const Image img = ReadPng(AssetPath("sprites/icons.png").string());
     ASSERT_GT(img.w, 0);
-    for (const char* name : {"RoundedPanel", "Button", "ButtonPressed", "Bar", "Shadow"}) {
+    std::vector<std::string> nineSlices = {"RoundedPanel", "Button", "ButtonPressed", "Bar", "Shadow"};
+    nineSlices.insert(nineSlices.end(), kScreenNineSlices.begin(), kScreenNineSlices.end());
+    for (const std::string& name : nineSlices) {
         const Sprite* s = sheet->Find(name);
         ASSERT_NE(s, nullptr) << name;
         const PixelRect r = PixelsOf(*s);
@@ -105,6 +154,48 @@ TEST(IconSheet, HasTheInterfaceSprites) {
     const PixelRect ring = PixelsOf(*sheet->Find("GaugeRing")), disc = PixelsOf(*sheet->Find("Circle"));
     EXPECT_EQ(img.alphaAt(ring.x + ring.w / 2, ring.y + ring.h / 2), 0);
     EXPECT_EQ(img.alphaAt(disc.x + disc.w / 2, disc.y + disc.h / 2), 255);
+}
+
+// The white icons go on coloured buttons: white with the dark outline, no colour of their own.
+TEST(IconSheet, WhiteIconsHaveNoColour) {
+    const IconSheet* sheet = IconSheet::Default();
+    ASSERT_NE(sheet, nullptr);
+    const Image img = ReadPng(AssetPath("sprites/icons.png").string());
+    ASSERT_GT(img.w, 0);
+    for (const char* name : {"ShoppingCart", "RandomGiftWhite", "DailyGiftWhite", "TvAdWhite", "InfoWhite", "ResearchWhite",
+                             "UpgradeCityWhite", "CloudSave"}) {
+        const Sprite* s = sheet->Find(name);
+        ASSERT_NE(s, nullptr) << name;
+        const PixelRect r = PixelsOf(*s);
+        int white = 0, coloured = 0;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) {
+                const unsigned char* p = img.at(x, y);
+                if (p[3] == 0) continue;
+                // The outline's navy is as far from grey as anything here may be.
+                if (std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 26) ++coloured;
+                if (p[3] == 255 && p[0] == 255 && p[1] == 255 && p[2] == 255) ++white;
+            }
+        EXPECT_EQ(coloured, 0) << name;
+        EXPECT_GT(white, r.w * r.h / 10) << name;
+    }
+}
+
+// Small buttons swap between states in place, so they share one size and one slicing.
+TEST(IconSheet, SmallButtonsSliceAlike) {
+    const IconSheet* sheet = IconSheet::Default();
+    ASSERT_NE(sheet, nullptr);
+    const Sprite* first = sheet->Find("ButtonSmallYellow");
+    ASSERT_NE(first, nullptr);
+    const PixelRect size = PixelsOf(*first);
+    for (const std::string& name : kScreenNineSlices) {
+        if (name.rfind("ButtonSmall", 0) != 0) continue;
+        const Sprite* s = sheet->Find(name);
+        ASSERT_NE(s, nullptr) << name;
+        EXPECT_EQ(PixelsOf(*s).w, size.w) << name;
+        EXPECT_EQ(PixelsOf(*s).h, size.h) << name;
+        EXPECT_EQ(s->border, first->border) << name;
+    }
 }
 
 TEST(IconSheet, RefusesBrokenDescriptions) {
