@@ -1029,6 +1029,178 @@ Icon CloudSave(bool white) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Emoji bubbles: the moods cars show above them. A round face in a white speech bubble whose
+// tail points down at the car under it; features are few and thick so they read at 24 px.
+
+const Colour kFaceInk = Hex(0x34394F);
+const Colour kTear = Hex(0x5CC8F7), kCheek = Hex(0xFF9E9E), kLove = Hex(0xFF4D6D);
+const V kFaceCentre(64, 56);
+constexpr float kFaceRadius = 38;
+
+// A face's colours: the face, its shade and whether the shade is an angry flush over the brow
+// (else it rounds the chin).
+struct FaceLook {
+    Colour face, shade;
+    bool flushed;
+};
+const FaceLook kHappyFace{Hex(0xFFD43B), Hex(0xF5A623), false};
+const FaceLook kAngryFace{Hex(0xFF6A3D), Hex(0xE8452A), true};
+
+// A drop hanging from a point `tip` above the round part (centre c, radius r).
+Sdf Drop(V c, float r, V tip) {
+    const V up = glm::normalize(tip - c), side(-up.y, up.x);
+    const float cosT = r / glm::length(tip - c), sinT = std::sqrt(1 - cosT * cosT);
+    // The sides run from the tip to where they touch the circle, so the drop has no corners there.
+    return Union({Circle(c, r), Polygon({tip, c + r * (cosT * up + sinT * side), c + r * (cosT * up - sinT * side)})});
+}
+
+// The bubble and the bare face in it; the moods draw their features over it.
+Icon EmojiBubble(const FaceLook& look) {
+    Icon i;
+    i.Part(Union({Circle(V(64, 56), 49), Offset(Polygon({{52, 96}, {76, 96}, {64, 117}}), 2)}), kWhite);
+    const Sdf face = Circle(kFaceCentre, kFaceRadius);
+    i.Outlined(face, look.face, 3.5f);
+    if (look.flushed)
+        i.Detail(Subtract(face, Circle(V(64, 117), 80)), look.shade);
+    else
+        i.Detail(Subtract(face, Circle(kFaceCentre + V(0, -6), kFaceRadius)), look.shade);
+    return i;
+}
+
+// Eyes and mouths, placed on the face; `s` is -1 for the left side, 1 for the right.
+V EyeAt(float s) { return V(64 + s * 15, 50); }
+Sdf DotEye(float s, float r = 5.5f) { return Circle(EyeAt(s), r); }
+Sdf ClosedEye(float s) { return Arc(EyeAt(s) + V(0, 5), 8, 205, 335, 4); }  // a happy "∩"
+// Squeezed shut: a ">" on the left, a "<" on the right.
+Sdf SqueezedEye(float s) {
+    const V e = EyeAt(s);
+    return Polyline({e + V(-s * 7, -7), e + V(s * 5, 0), e + V(-s * 7, 7)}, 4);
+}
+Sdf Smile() { return Arc(V(64, 60), 21, 25, 155, 5); }
+// A laughing mouth: a half disc open downwards, `half` wide each side of the middle.
+Sdf OpenMouth(float half) { return Offset(Intersect(Circle(V(64, 66), half - 2), Below(66)), 2); }
+void Cheeks(Icon& i) {
+    for (float s : {-1.0f, 1.0f}) i.Detail(Circle(V(64 + s * 26, 68), 6), kCheek);
+}
+void OpenMouthWithTongue(Icon& i, float half) {
+    const Sdf mouth = OpenMouth(half);
+    i.Detail(mouth, kFaceInk);
+    i.Detail(Intersect(Offset(mouth, -3), Circle(V(64, 94), 14)), Hex(0xFF6B7F));
+}
+// Brows: worried ones rise to the middle, frowning ones fall to it.
+void Brows(Icon& i, bool frowning) {
+    for (float s : {-1.0f, 1.0f}) {
+        const float inner = frowning ? 42 : 32, outer = frowning ? 32 : 40;
+        i.Detail(Capsule(V(64 + s * 25, outer), V(64 + s * 8, inner), 4), kFaceInk);
+    }
+}
+
+// Worried: a bead of sweat on the brow, a small frown.
+Icon EmojiWorry1() {
+    Icon i = EmojiBubble(kHappyFace);
+    Brows(i, false);
+    for (float s : {-1.0f, 1.0f}) i.Detail(DotEye(s), kFaceInk);
+    i.Detail(Arc(V(64, 88), 14, 235, 305, 4.5f), kFaceInk);
+    i.Outlined(Drop(V(95, 44), 7, V(95, 26)), kTear, 3.5f);
+    return i;
+}
+
+// Worried: wide eyes with a glint, a wavering mouth.
+Icon EmojiWorry2() {
+    Icon i = EmojiBubble(kHappyFace);
+    Brows(i, false);
+    for (float s : {-1.0f, 1.0f}) {
+        i.Detail(DotEye(s, 7.5f), kFaceInk);
+        i.Detail(Circle(EyeAt(s) + V(2.5f, -2.5f), 2.5f), kWhite);
+    }
+    i.Detail(Polyline({{44, 79}, {54, 71}, {64, 79}, {74, 71}, {84, 79}}, 4), kFaceInk);
+    return i;
+}
+
+// Angry: brows down hard, a scowl.
+Icon EmojiAngry1() {
+    Icon i = EmojiBubble(kAngryFace);
+    Brows(i, true);
+    for (float s : {-1.0f, 1.0f}) i.Detail(DotEye(s), kFaceInk);
+    i.Detail(Arc(V(64, 96), 20, 235, 305, 5), kFaceInk);
+    return i;
+}
+
+// Angry: steam puffing out above the ears, eyes screwed shut, teeth clenched.
+Icon EmojiAngry2() {
+    Icon i = EmojiBubble(kAngryFace);
+    for (float s : {-1.0f, 1.0f}) {
+        i.Outlined(Union({Circle(V(64 + s * 40, 26), 9), Circle(V(64 + s * 31, 18), 7), Circle(V(64 + s * 46, 15), 6)}),
+                   Hex(0xD8DFE9), 3.5f);
+        i.Detail(SqueezedEye(s), kFaceInk);
+    }
+    const Sdf teeth = BoxMinMax(46, 70, 82, 84, 6);
+    i.Detail(Offset(teeth, 3.5f), kFaceInk);
+    i.Detail(teeth, kWhite);
+    i.Detail(Intersect(teeth, Union({BoxMinMax(40, 76, 88, 78), BoxMinMax(57, 66, 59, 88), BoxMinMax(69, 66, 71, 88)})),
+             kFaceInk);
+    return i;
+}
+
+// Laughing: eyes closed in delight, mouth wide open.
+Icon EmojiLaugh1() {
+    Icon i = EmojiBubble(kHappyFace);
+    for (float s : {-1.0f, 1.0f}) i.Detail(ClosedEye(s), kFaceInk);
+    OpenMouthWithTongue(i, 22);
+    return i;
+}
+
+// Laughing to tears: eyes squeezed shut, tears of joy flying off both sides.
+Icon EmojiLaugh2() {
+    Icon i = EmojiBubble(kHappyFace);
+    for (float s : {-1.0f, 1.0f}) i.Detail(SqueezedEye(s), kFaceInk);
+    OpenMouthWithTongue(i, 24);
+    for (float s : {-1.0f, 1.0f}) i.Outlined(Drop(V(64 + s * 35, 70), 7, V(64 + s * 30, 52)), kTear, 3.5f);
+    return i;
+}
+
+// In love: hearts for eyes, a broad smile.
+Icon EmojiLove1() {
+    Icon i = EmojiBubble(kHappyFace);
+    for (float s : {-1.0f, 1.0f}) {
+        const Sdf heart = HeartShape(EyeAt(s) + V(0, 2), 0.26f);
+        i.Detail(Offset(heart, 2.5f), kFaceInk);
+        i.Detail(heart, kLove);
+    }
+    i.Detail(Smile(), kFaceInk);
+    return i;
+}
+
+// Blowing a kiss: eyes closed, puckered lips and a heart floating off them.
+Icon EmojiLove2() {
+    Icon i = EmojiBubble(kHappyFace);
+    for (float s : {-1.0f, 1.0f}) i.Detail(ClosedEye(s), kFaceInk);
+    Cheeks(i);
+    i.Detail(Union({Arc(V(62, 70), 5, 270, 450, 3.5f), Arc(V(62, 80), 5, 270, 450, 3.5f)}), kFaceInk);  // a "3"
+    i.Outlined(HeartShape(V(98, 78), 0.3f), kLove, 3.5f);
+    return i;
+}
+
+// Smiling, eyes closed, rosy cheeks.
+Icon EmojiSmile1() {
+    Icon i = EmojiBubble(kHappyFace);
+    for (float s : {-1.0f, 1.0f}) i.Detail(ClosedEye(s), kFaceInk);
+    Cheeks(i);
+    i.Detail(Smile(), kFaceInk);
+    return i;
+}
+
+// A wink: one eye open, one closed, a sparkle by the closed one.
+Icon EmojiSmile2() {
+    Icon i = EmojiBubble(kHappyFace);
+    i.Detail(DotEye(-1, 6.5f), kFaceInk);
+    i.Detail(SqueezedEye(1), kFaceInk);
+    i.Detail(Arc(V(66, 58), 22, 20, 140, 5), kFaceInk);
+    i.Outlined(Sparkle(V(101, 24), 10), kGoldLight, 3.5f);
+    return i;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Interface sprites (white, to be tinted, or in the colours of their name)
 
 struct NamedSprite {
@@ -1206,6 +1378,17 @@ std::vector<std::pair<const char*, std::function<Icon()>>> NamedIcons() {
         {"IslandMapIcon", IslandMapIcon},
         {"CloudSave", [] { return CloudSave(true); }},
         {"CloudSaveColor", [] { return CloudSave(false); }},
+        // Appended last so every earlier cell keeps its place.
+        {"EmojiWorry1", EmojiWorry1},
+        {"EmojiWorry2", EmojiWorry2},
+        {"EmojiAngry1", EmojiAngry1},
+        {"EmojiAngry2", EmojiAngry2},
+        {"EmojiLaugh1", EmojiLaugh1},
+        {"EmojiLaugh2", EmojiLaugh2},
+        {"EmojiLove1", EmojiLove1},
+        {"EmojiLove2", EmojiLove2},
+        {"EmojiSmile1", EmojiSmile1},
+        {"EmojiSmile2", EmojiSmile2},
     };
 }
 

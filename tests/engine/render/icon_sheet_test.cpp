@@ -22,8 +22,8 @@ namespace {
 const std::vector<int> kUsed = {0, 1, 2, 3, 4, 6, 8, 9, 11, 12, 13, 14, 15, 16, 17, 18, 21, 22, 23, 25, 26, 27, 28};
 const std::vector<int> kUnused = {5, 7, 10, 19, 20, 24, 29, -1};
 
-// Every name the screens look up in the sheet (the shared sprite registry). Some spellings are
-// odd on purpose: they are the names the screens use.
+// Every name the game looks up in the sheet: the shared sprite registry and the mood bubbles cars
+// show. Some spellings are odd on purpose: they are the names the screens use.
 const std::vector<std::string> kScreenSprites = {
     "Avatar", "House", "Store", "Car", "Bank", "Supply", "Invoice", "ShoppingCart", "ShoppingCartColor", "Money",
     "IdleMoney", "People", "Baby", "Gold", "Heart", "ParcelLockedCommon", "ParcelUnlockingCommon",
@@ -34,7 +34,13 @@ const std::vector<std::string> kScreenSprites = {
     "MultiplierYellow", "MultiplierPink", "ButtonSmallYellow", "ButtonSmallYellowPressed",
     "ButtonSmallYellosDisabled", "ButtonSmallRed", "ButtonSmallRedPressed", "ButtonSmallRedDisabled",
     "ButtonSmallGreen", "ButtonSmallGreenPressed", "ButtonSmallWhite", "CellWhite", "MadEmoji", "IslandMapIcon",
-    "CloudSave", "CloudSaveColor"};
+    "CloudSave", "CloudSaveColor", "EmojiWorry1", "EmojiWorry2", "EmojiAngry1", "EmojiAngry2", "EmojiLaugh1",
+    "EmojiLaugh2", "EmojiLove1", "EmojiLove2", "EmojiSmile1", "EmojiSmile2"};
+
+// The cars' mood bubbles, two of each mood.
+const std::vector<std::string> kCarEmojis = {"EmojiWorry1", "EmojiWorry2", "EmojiAngry1", "EmojiAngry2",
+                                             "EmojiLaugh1", "EmojiLaugh2", "EmojiLove1",  "EmojiLove2",
+                                             "EmojiSmile1", "EmojiSmile2"};
 
 // The nine-slice ones among them; every other one is an icon.
 const std::vector<std::string> kScreenNineSlices = {
@@ -179,6 +185,56 @@ TEST(IconSheet, WhiteIconsHaveNoColour) {
         EXPECT_EQ(coloured, 0) << name;
         EXPECT_GT(white, r.w * r.h / 10) << name;
     }
+}
+
+// A mood bubble is a face in a white bubble whose tail points down at the car; angry faces are
+// red-orange, the others yellow, and no two bubbles look alike (a name pointed at the wrong art
+// would show one mood twice).
+TEST(IconSheet, CarEmojisAreFacesInBubbles) {
+    const IconSheet* sheet = IconSheet::Default();
+    ASSERT_NE(sheet, nullptr);
+    const Image img = ReadPng(AssetPath("sprites/icons.png").string());
+    ASSERT_GT(img.w, 0);
+    std::vector<PixelRect> rects;
+    for (const std::string& name : kCarEmojis) {
+        SCOPED_TRACE(name);
+        const Sprite* s = sheet->Find(name);
+        ASSERT_NE(s, nullptr);
+        const PixelRect r = PixelsOf(*s);
+        ASSERT_EQ(r.w, 128);
+        ASSERT_EQ(r.h, 128);
+        rects.push_back(r);
+        // The face's middle, between the eyes and above the mouth.
+        const unsigned char* face = img.at(r.x + 64, r.y + 56);
+        EXPECT_EQ(face[3], 255);
+        if (name.find("Angry") != std::string::npos) {
+            EXPECT_GT(face[0], 200);
+            EXPECT_LT(face[1], 140);
+        } else {
+            EXPECT_GT(face[0], 200);
+            EXPECT_GT(face[1], 170);
+            EXPECT_LT(face[2], 120);
+        }
+        // White bubble around the face, the tail under it in the middle and nothing beside the tail.
+        for (const auto& [x, y] : {std::pair{64, 10}, std::pair{64, 110}}) {
+            const unsigned char* p = img.at(r.x + x, r.y + y);
+            EXPECT_EQ(p[3], 255) << x << "," << y;
+            EXPECT_EQ(std::min({p[0], p[1], p[2]}), 255) << x << "," << y;
+        }
+        EXPECT_EQ(img.alphaAt(r.x + 30, r.y + 118), 0);
+        EXPECT_EQ(img.alphaAt(r.x + 98, r.y + 118), 0);
+    }
+    for (size_t a = 0; a < rects.size(); ++a)
+        for (size_t b = a + 1; b < rects.size(); ++b) {
+            int differing = 0;
+            for (int y = 0; y < 128; ++y)
+                for (int x = 0; x < 128; ++x)
+                    if (!std::equal(img.at(rects[a].x + x, rects[a].y + y), img.at(rects[a].x + x, rects[a].y + y) + 4,
+                                    img.at(rects[b].x + x, rects[b].y + y)))
+                        ++differing;
+            // Variants of one mood share the bubble and face, so a few hundred pixels is a real difference.
+            EXPECT_GT(differing, 300) << kCarEmojis[a] << " vs " << kCarEmojis[b];
+        }
 }
 
 // Small buttons swap between states in place, so they share one size and one slicing.
