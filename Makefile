@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: run test bench fuzz build debug deps clean
+.PHONY: run test bench bench-2cores fuzz build debug deps clean
 
 deps:
 	@scripts/install-deps
@@ -19,6 +19,10 @@ test: build
 
 bench: build
 	./build/tarnvale_bench $(BENCH_ARGS)
+
+# The frame benchmarks pinned to two cores, as the frame-rate targets are stated.
+bench-2cores: build
+	scripts/bench-hud $(BENCH_ARGS)
 
 debug: deps
 	@test -f build-debug/CMakeCache.txt || cmake --preset debug >/dev/null

@@ -19,6 +19,8 @@
 #include "engine/prefs/prefs.h"
 #include "engine/render/icon_sheet.h"
 #include "engine/render/renderer2d.h"
+#include "engine/render3d/components.h"
+#include "engine/render3d/renderer3d.h"
 #include "engine/scene/find.h"
 #include "engine/scene/runtime.h"
 #include "engine/time/clocks.h"
@@ -67,7 +69,8 @@ int App::startUp(const Hooks& hooks) {
     }
     if (options_.seed) Random::Seed(*options_.seed);
 
-    if (options_.headless) {
+    // Headless runs, and windows given --fixed-dt, drive every clock from the virtual clock.
+    if (options_.headless || options_.fixedDtGiven) {
         Clocks::UseReal();
         const DateTime wall = options_.wallClock.value_or(Clocks::UtcNow());
         const double uptime = options_.uptime.value_or(Clocks::UptimeSeconds());
@@ -113,14 +116,21 @@ void App::Frame(double dt) {
 }
 
 void App::drawFrame() {
-    window_->BeginFrame(clear_[0], clear_[1], clear_[2]);
-    render::Renderer2D::Instance().DrawFrame(window_->drawableWidth(), window_->drawableHeight());
+    const int width = window_->drawableWidth(), height = window_->drawableHeight();
+    // The world's camera, when there is one, decides the background behind the 3D pass.
+    const render3d::Camera* camera = render3d::Camera::main();
+    if (camera) window_->BeginFrame(camera->clearColor.r, camera->clearColor.g, camera->clearColor.b);
+    else window_->BeginFrame(clear_[0], clear_[1], clear_[2]);
+    render3d::Renderer3D::Instance().DrawFrame(width, height);
+    render::Renderer2D::Instance().DrawFrame(width, height);
     for (const std::string& path : pendingScreenshots_) {
         std::string error;
         if (!window_->SaveScreenshot(path, error)) Log(error);
     }
     pendingScreenshots_.clear();
     window_->EndFrame();
+    // Marks the end of the launch for whoever watches the log (the launch benchmark does).
+    if (Time::frameCount() == 1) Log("First frame presented");
 }
 
 void App::handleWindowEvents() {
@@ -183,8 +193,9 @@ int App::loop() {
         double dt = options_.fixedDt;
         if (window_) {
             handleWindowEvents();
+            // With --fixed-dt a window steps fixed frames, so what it draws does not depend on how fast it draws.
             const double now = Clocks::MonotonicSeconds();
-            dt = now - last;
+            if (!options_.fixedDtGiven) dt = now - last;
             last = now;
             if (++fpsFrames, now - fpsSince >= 0.5) {
                 window_->SetTitle("Tarnvale - " + std::to_string(static_cast<int>(fpsFrames / (now - fpsSince) + 0.5)) + " fps");

@@ -24,7 +24,8 @@ bool parseInt(const std::string& s, Int& out) {
 const char* UsageText() {
     return "usage: tarnvale [options]\n"
            "  --headless            no window and no audio; clocks are virtual\n"
-           "  --fixed-dt S          simulated seconds per headless frame (default 1/60)\n"
+           "  --fixed-dt S          simulated seconds per frame (headless default 1/60); a window\n"
+           "                        then runs fixed frames on the virtual clock as headless runs do\n"
            "  --run-for S           run S simulated seconds, then quit as the app would\n"
            "  --data-dir DIR        where saves and settings live (default $XDG_DATA_HOME/tarnvale)\n"
            "  --seed N              seed of the random source\n"
@@ -33,9 +34,9 @@ const char* UsageText() {
            "  --dump-state FILE     write the game state as JSON at exit\n"
            "  --screenshot FILE     save a PNG of the last frame at exit (window only)\n"
            "  --size WxH            window size (default 540x960)\n"
-           "  --wall-clock ISO      headless: the device's UTC time at start (e.g. 2026-01-01T00:00:00Z)\n"
-           "  --uptime S            headless: the device's uptime in seconds at start\n"
-           "  --boot-id ID          headless: the identity of the device's current boot\n"
+           "  --wall-clock ISO      virtual clock: the device's UTC time at start (e.g. 2026-01-01T00:00:00Z)\n"
+           "  --uptime S            virtual clock: the device's uptime in seconds at start\n"
+           "  --boot-id ID          virtual clock: the identity of the device's current boot\n"
            "  --help                this text\n";
 }
 
@@ -66,6 +67,7 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
                 error = "--fixed-dt needs a number of seconds in (0, 1], got '" + v + "'";
                 return std::nullopt;
             }
+            o.fixedDtGiven = true;
         } else if (a == "--run-for") {
             if (!value(v)) return std::nullopt;
             double s = 0;
@@ -114,8 +116,9 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             return std::nullopt;
         }
     }
-    if (!o.headless && (o.wallClock || o.uptime || !o.bootId.empty())) {
-        error = "--wall-clock, --uptime and --boot-id need --headless (the window uses the real clocks)";
+    // A window on the real clocks cannot start them elsewhere; with --fixed-dt it runs on the virtual clock.
+    if (!o.headless && !o.fixedDtGiven && (o.wallClock || o.uptime || !o.bootId.empty())) {
+        error = "--wall-clock, --uptime and --boot-id need --headless or --fixed-dt (the window otherwise uses the real clocks)";
         return std::nullopt;
     }
     if (o.dataDir.empty()) o.dataDir = DefaultDataDir();

@@ -13,6 +13,7 @@ namespace engine {
 struct AppOptions {
     bool headless = false;
     double fixedDt = 1.0 / 60.0;            // headless frame length in simulated seconds
+    bool fixedDtGiven = false;              // --fixed-dt given: a window then runs fixed frames on the virtual clock
     std::optional<double> runFor;           // quit after this many simulated seconds
     std::string dataDir;                    // where the preferences store lives
     std::optional<uint64_t> seed;
@@ -22,7 +23,7 @@ struct AppOptions {
     std::string screenshotFile;             // a PNG of the last frame, at exit
     int width = 540;
     int height = 960;
-    // Virtual clock start (headless only): wall clock, uptime and boot identity of the device.
+    // Virtual clock start (headless, or a window with --fixed-dt): wall clock, uptime and boot identity.
     std::optional<DateTime> wallClock;
     std::optional<double> uptime;
     std::string bootId;

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "engine/render/renderer2d.h"
+#include "engine/render3d/renderer3d.h"
 
 namespace engine {
 
 Window::~Window() {
     // GPU objects die with the context: the renderer lets go of its handles while it is current.
+    if (context_) render3d::ReleaseGpuResources();
     if (context_) render::ReleaseGpuResources();
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);

@@ -143,11 +143,20 @@ void World::RefreshHierarchy(SceneObject& top) {
     // A snapshot: callbacks may add, move or destroy objects while the walk goes on.
     std::vector<SceneObject*> order;
     Preorder(top, order);
+    // Every flag first, then the calls: a component waking sees the whole subtree active, as it
+    // will be, so it can find the components below it.
+    std::vector<Ref<SceneObject>> changed;
     for (SceneObject* o : order) {
         if (o->tornDown_) continue;
         const bool should = ShouldBeActive(*o);
         if (should == o->activeInHierarchy_) continue;
         o->activeInHierarchy_ = should;
+        changed.emplace_back(o);
+    }
+    for (const Ref<SceneObject>& ref : changed) {
+        SceneObject* o = ref.get();
+        if (!o || o->tornDown_) continue;
+        const bool should = o->activeInHierarchy_;  // a callback may have changed it since
         if (should) {
             for (size_t i = 0; i < o->components_.size() && o->activeInHierarchy_; ++i) {
                 ActivateComponent(*o->components_[i]);

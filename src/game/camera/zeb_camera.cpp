@@ -1,0 +1,121 @@
+// The elastic-border camera controller and the follower.
+#include "game/camera/zeb_camera.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/input/gestures.h"
+#include "engine/render3d/components.h"
+#include "engine/render3d/physics.h"
+#include "engine/scene/transform.h"
+#include "engine/time/game_time.h"
+
+namespace game {
+
+engine::Rect ZebCamera::ElasticRect() const {
+    const engine::Rect& r = _cameraRect;
+    return engine::Rect::MinMax(r.xMin() - _elasticZone, r.yMin() - _elasticZone, r.xMax() + _elasticZone, r.yMax() + _elasticZone);
+}
+
+float ZebCamera::CalculateElasticDeceleration() const {
+    const glm::vec3 p = transform().position();
+    if (_cameraRect.Contains({p.x, p.z})) return 1;
+    const engine::Rect e = ElasticRect();
+    const float m = std::min({_elasticZone, e.xMax() - p.x, p.x - e.xMin(), e.yMax() - p.z, p.z - e.yMin()});
+    if (m < 0) return 0;
+    return 1 - std::pow(1 - m / _elasticZone, _elasticDecelerationRate);
+}
+
+void ZebCamera::onEnable() {
+    Instance = this;
+    startSub_ = engine::Gestures::OnTouchStart.Subscribe([this](const engine::TouchInfo& t) { OnTouchStart(t); });
+    downSub_ = engine::Gestures::OnTouchDown.Subscribe([this](const engine::TouchInfo& t) { OnTouchDown(t); });
+    upSub_ = engine::Gestures::OnTouchUp.Subscribe([this](const engine::TouchInfo& t) { OnTouchUp(t); });
+    cancelSub_ = engine::Gestures::OnTouchCancel.Subscribe([this](const engine::TouchInfo& t) { OnTouchUp(t); });
+    pinchSub_ = engine::Gestures::OnPinch.Subscribe([this](const engine::PinchInfo& p) { OnPinch(p); });
+    pinchEndSub_ = engine::Gestures::OnPinchEnd.Subscribe([this](const engine::PinchInfo&) { _zooming = false; });
+}
+
+void ZebCamera::onDisable() {
+    engine::Gestures::OnTouchStart.Unsubscribe(startSub_);
+    engine::Gestures::OnTouchDown.Unsubscribe(downSub_);
+    engine::Gestures::OnTouchUp.Unsubscribe(upSub_);
+    engine::Gestures::OnTouchCancel.Unsubscribe(cancelSub_);
+    engine::Gestures::OnPinch.Unsubscribe(pinchSub_);
+    engine::Gestures::OnPinchEnd.Unsubscribe(pinchEndSub_);
+    if (Instance == this) Instance = nullptr;
+}
+
+std::optional<glm::vec3> ZebCamera::GroundPoint(glm::vec2 screenPoint) const {
+    if (!_camera) return std::nullopt;
+    const auto hit = engine::render3d::Physics::Raycast(_camera->ScreenPointToRay(screenPoint),
+                                                        std::numeric_limits<float>::infinity(), _groundLayer);
+    if (!hit) return std::nullopt;
+    return hit->point;
+}
+
+void ZebCamera::OnTouchStart(const engine::TouchInfo& touch) {
+    if (_movingFinger != -1) return;
+    _worldStartPoint = GroundPoint(touch.startPosition).value_or(glm::vec3(0.0f));
+    _movingFinger = touch.finger;
+    _lastDeltas.clear();
+    _dragging = true;
+}
+
+void ZebCamera::OnTouchDown(const engine::TouchInfo& touch) {
+    if (touch.finger != _movingFinger || !_dragging || engine::Gestures::touchCount() != 1) return;
+    const std::optional<glm::vec3> ground = GroundPoint(touch.position);
+    if (!ground) return;  // off the ground: nothing grabbed this frame
+    glm::vec3 d = *ground - _worldStartPoint;
+    const glm::vec3 at = transform().position();
+    if (!_cameraRect.Contains({at.x, at.z})) {
+        _underElastic = true;
+        _currentElasticDeceleration = CalculateElasticDeceleration();
+        const float dt = static_cast<float>(engine::Time::deltaTime());
+        const engine::Rect e = ElasticRect();
+        const glm::vec3 full = d;
+        if (!e.Contains({at.x - d.x * dt, at.z})) d.x *= _currentElasticDeceleration;
+        if (!e.Contains({at.x, at.z - d.z * dt})) d.z *= _currentElasticDeceleration;
+        _worldStartPoint += full - d;
+    } else {
+        _underElastic = false;
+    }
+    transform().setPosition(at + glm::vec3(-d.x, 0, -d.z));
+    if (_lastDeltas.size() >= MaxLastDeltas) _lastDeltas.pop_front();
+    _lastDeltas.push_back(d);
+}
+
+void ZebCamera::OnTouchUp(const engine::TouchInfo& touch) {
+    if (touch.finger != _movingFinger) return;
+    _movingFinger = -1;
+    _dragging = false;
+    _lastDeltas.clear();
+}
+
+void ZebCamera::OnPinch(const engine::PinchInfo& pinch) {
+    _dragging = false;
+    _movingFinger = -1;
+    _zooming = true;
+    if (!_camera) return;
+    const float width = static_cast<float>(std::max(1, engine::render3d::Camera::screenSize().x));
+    _camera->orthographicSize = std::clamp(_camera->orthographicSize - pinch.delta / width * (_maxCameraSize - _minCameraSize),
+                                           _minCameraSize, _maxCameraSize);
+}
+
+void CameraFollow::start() {
+    if (!target) return;
+    const glm::vec3 own = transform().position(), at = target->position();
+    XOffset = own.x - at.x;
+    ZOffset = own.z - at.z;
+}
+
+void CameraFollow::fixedUpdate() {
+    if (!target) return;
+    const glm::vec3 own = transform().position(), at = target->position();
+    const glm::vec3 goal(at.x + XOffset, own.y, at.z + ZOffset);
+    const float k = std::clamp(static_cast<float>(engine::Time::fixedDeltaTime()) * 20.0f, 0.0f, 1.0f);
+    transform().setPosition(own + (goal - own) * k);
+}
+
+}  // namespace game
