@@ -24,6 +24,7 @@ enum class ShaderKind : uint8_t {
 inline constexpr const char* kColorProperty = "_Color";        // colour, tint (default white)
 inline constexpr const char* kMainTexProperty = "_MainTex";    // texture (default white)
 inline constexpr const char* kEmissionProperty = "_Emission";  // float 0..1, Lit only: 1 ignores the light (default 0)
+inline constexpr const char* kGrayscaleProperty = "_Grayscale";  // float 0..1: 1 draws the colours grey (default 0)
 
 // Renderers hold materials through shared pointers: changing one changes every renderer using it.
 // Materials are opaque; the alpha of colours is kept but not blended.

@@ -69,6 +69,7 @@ in vec4 v_color;
 in vec2 v_uv;
 uniform vec4 _Color;
 uniform float _Emission;
+uniform float _Grayscale;
 uniform sampler2D _MainTex;
 uniform vec3 u_lightDirection;  // towards the light
 uniform vec3 u_lightColor;      // colour × intensity
@@ -95,6 +96,7 @@ float Visibility() {
 layout(location = 0) out vec4 o_color;
 void main() {
     vec4 albedo = v_color * _Color * texture(_MainTex, v_uv);
+    albedo.rgb = mix(albedo.rgb, vec3(dot(albedo.rgb, vec3(0.299, 0.587, 0.114))), _Grayscale);
     vec3 n = normalize(v_normal);
     float diffuse = max(dot(n, u_lightDirection), 0.0);
 #ifdef SHADOWS
@@ -111,10 +113,12 @@ in vec3 v_normal;
 in vec4 v_color;
 in vec2 v_uv;
 uniform vec4 _Color;
+uniform float _Grayscale;
 uniform sampler2D _MainTex;
 layout(location = 0) out vec4 o_color;
 void main() {
     vec4 albedo = v_color * _Color * texture(_MainTex, v_uv);
+    albedo.rgb = mix(albedo.rgb, vec3(dot(albedo.rgb, vec3(0.299, 0.587, 0.114))), _Grayscale);
     o_color = vec4(albedo.rgb, 1.0);
 }
 )";
@@ -184,7 +188,7 @@ struct Program {
     GLint lightDirection = -1, lightColor = -1, ambient = -1;
     GLint lightViewProjection = -1, normalOffset = -1, shadowMap = -1, shadowTexel = -1, depthBias = -1,
           shadowStrength = -1, receiveShadows = -1;
-    GLint color = -1, emission = -1, mainTex = -1;
+    GLint color = -1, emission = -1, grayscale = -1, mainTex = -1;
     GLint modelViewProjection = -1;  // the depth program
     long frameSet = -1;              // the frame whose frame uniforms it holds
 
@@ -207,6 +211,7 @@ struct Program {
         receiveShadows = at("u_receiveShadows");
         color = at(kColorProperty);
         emission = at(kEmissionProperty);
+        grayscale = at(kGrayscaleProperty);
         mainTex = at(kMainTexProperty);
         modelViewProjection = at("u_modelViewProjection");
         glUseProgram(id);
@@ -521,6 +526,10 @@ const FrameStats& Renderer3D::DrawFrame(int width, int height) {
             if (p.emission >= 0) {
                 const Material::Property* e = material->Find(kEmissionProperty, Material::PropertyType::Float);
                 glUniform1f(p.emission, e ? std::clamp(e->value, 0.0f, 1.0f) : 0.0f);
+            }
+            if (p.grayscale >= 0) {
+                const Material::Property* g = material->Find(kGrayscaleProperty, Material::PropertyType::Float);
+                glUniform1f(p.grayscale, g ? std::clamp(g->value, 0.0f, 1.0f) : 0.0f);
             }
             const render::Texture* tex = material->GetTexture(kMainTexProperty);
             glBindTexture(GL_TEXTURE_2D, tex && tex->id ? tex->id : g.white.id);

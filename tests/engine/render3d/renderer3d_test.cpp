@@ -193,6 +193,24 @@ TEST_F(Renderer3DTest, ASharedMaterialRecoloursEveryUser) {
     EXPECT_NEAR(c[2], 255, 1);
 }
 
+TEST_F(Renderer3DTest, GrayscaleDrawsAMaterialGreyInBothShaders) {
+    Renderer3D::shadowsEnabled = false;
+    for (const ShaderKind shader : {ShaderKind::Lit, ShaderKind::Unlit}) {
+        red_->setShader(shader);
+        red_->SetFloat(kGrayscaleProperty, 1);
+        Draw();
+        const auto grey = PixelAt({0, 2, 0});
+        // Lit, the light's own tint stays: a few levels between channels.
+        EXPECT_NEAR(grey[0], grey[1], 6);
+        EXPECT_NEAR(grey[1], grey[2], 6);
+        EXPECT_GT(grey[0], 20);  // grey, not black
+        red_->SetFloat(kGrayscaleProperty, 0);
+        Draw();
+        const auto colour = PixelAt({0, 2, 0});
+        EXPECT_GT(colour[0], colour[1] + 60);
+    }
+}
+
 TEST_F(Renderer3DTest, LeavesTheStateThe2DPassExpects) {
     glViewport(0, 0, 100, 50);  // as found, it is restored
     Renderer3D::Instance().DrawFrame(kW, kH);
