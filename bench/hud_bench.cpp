@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench_window.h"
 #include "engine/app/frame.h"
 #include "engine/app/window.h"
 #include "engine/core/datetime.h"
@@ -32,42 +33,11 @@ namespace {
 
 using namespace engine;
 
-constexpr int kW = 540, kH = 960;
-
-struct HudWindow {
-    Window* window = nullptr;
-    SDL_Window* sdlWindow = nullptr;
-    SDL_GLContext context = nullptr;
-    std::string error;
-};
-
-// Opened on first use and never closed: closing it would release the icon sheet's and the glyph
-// pages' GPU copies under the benchmarks that run later, and at exit the renderer it would release
-// them through may already be gone.
-HudWindow& SharedWindow() {
-    static HudWindow w = [] {
-        HudWindow h;
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("TARNVALE_FPS", "0", 1);  // the HUD alone, without the frame-rate readout
-        auto* window = new Window();
-        if (!window->Open("hud bench", kW, kH, h.error)) {
-            delete window;
-            return h;
-        }
-        SDL_GL_SetSwapInterval(0);  // measure the drawing, not a display's refresh
-        h.window = window;
-        h.sdlWindow = SDL_GL_GetCurrentWindow();
-        h.context = SDL_GL_GetCurrentContext();
-        // The textures uploaded here (icon sheet, glyph pages) are process-wide: contexts made after
-        // this one share them, so the other GL benchmarks still see them.
-        SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
-        return h;
-    }();
-    return w;
-}
+constexpr int kW = bench_support::kWindowWidth, kH = bench_support::kWindowHeight;
+using bench_support::SharedWindow;
 
 void BM_HudFrame(benchmark::State& state) {
-    HudWindow& w = SharedWindow();
+    bench_support::GlWindow& w = SharedWindow();
     if (!w.window) {
         state.SkipWithError(("no GL context: " + w.error).c_str());
         return;

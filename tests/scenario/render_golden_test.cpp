@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/golden.h"
 #include "support/image_compare.h"
 #include "support/program.h"
 
@@ -24,9 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Anti-aliased edges may move by a shade between CPUs, which the channel tolerance absorbs. The share
-// stays small: one changed digit of a HUD label is about 90 pixels (0.017 %) and must be seen.
-constexpr ImageTolerance kTolerance{16, 0.0001};
+constexpr ImageTolerance kTolerance = testing_support::kGoldenTolerance;
 
 Image Filled(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
     Image image{w, h, {}};
@@ -36,6 +35,16 @@ Image Filled(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
 
 void SetPixel(Image& image, int x, int y, int channel, int value) {
     image.rgba[(static_cast<size_t>(y) * image.width + x) * 4 + channel] = static_cast<uint8_t>(value);
+}
+
+// Inside the HUD's top bar card (money, citizens, gold, earnings) at 540 × 960: none of the town
+// shows through there.
+Image TopBar(const Image& frame) {
+    constexpr int kLeft = 30, kRight = 510, kTop = 22, kBottom = 128;
+    Image bar{kRight - kLeft, 0, {}};
+    for (int y = kTop; y < kBottom && y < frame.height; ++y, ++bar.height)
+        bar.rgba.insert(bar.rgba.end(), frame.pixel(kLeft, y), frame.pixel(kLeft, y) + bar.width * 4);
+    return bar;
 }
 
 }  // namespace
@@ -173,40 +182,18 @@ TEST(RenderGolden, HudWithTheMenuOpenAndClosed) {
         EXPECT_EQ(actual.back().height, 960);
     }
     // Whatever the references hold: the open panel and a changed digit are changes the tolerance
-    // sees, and closing the panel brings back the screen from before.
+    // sees, and closing the panel brings back the screen from before. The city behind the HUD
+    // lives (coins pulse, cones bob), so the digit is looked for in the top bar alone, and the
+    // closed panel may leave a little of the town changed, far less than the panel covers.
     EXPECT_FALSE(CompareImages(actual[0], actual[1], kTolerance.channel).Within(kTolerance));
-    const auto oneDigit = CompareImages(actual[0], actual[3], kTolerance.channel);
+    const auto oneDigit = CompareImages(TopBar(actual[0]), TopBar(actual[3]), kTolerance.channel);
     EXPECT_FALSE(oneDigit.Within(kTolerance)) << "4 citizens instead of 3: " << oneDigit.Describe();
+    const auto sameBar = CompareImages(TopBar(actual[0]), TopBar(actual[2]), kTolerance.channel);
+    EXPECT_TRUE(sameBar.Within(kTolerance)) << "the top bar after closing the menu: " << sameBar.Describe();
     const auto reopened = CompareImages(actual[0], actual[2], kTolerance.channel);
-    EXPECT_TRUE(reopened.Within(kTolerance)) << "after closing the menu: " << reopened.Describe();
+    EXPECT_TRUE(reopened.Within({kTolerance.channel, 0.01})) << "after closing the menu: " << reopened.Describe();
 
-    const fs::path goldenDir = fs::path(TARNVALE_SOURCE_DIR) / "tests" / "golden";
-    const char* update = std::getenv("TARNVALE_UPDATE_GOLDEN");
-    if (update && std::string(update) == "1") {
-        ASSERT_FALSE(HasFailure()) << "the run above failed: the references are left as they are";
-        fs::create_directories(goldenDir);
-        for (const std::string& name : names) {
-            fs::copy_file(shot(name), goldenDir / (name + ".png"), fs::copy_options::overwrite_existing);
-            std::printf("updated %s\n", (goldenDir / (name + ".png")).c_str());
-        }
-        return;
-    }
-
-    // Failures leave the actual frame and the diff beside the test's (removed) temporary folder.
-    const fs::path keep = work.path().parent_path() / "tarnvale-golden-failures";
-    for (size_t i = 0; i < names.size(); ++i) {
-        const fs::path goldenPath = goldenDir / (names[i] + ".png");
-        std::string error;
-        const Image expected = LoadPng(goldenPath.string(), error);
-        const auto d = CompareImages(expected, actual[i], kTolerance.channel);
-        if (d.Within(kTolerance)) continue;
-        fs::create_directories(keep);
-        const std::string actualPath = (keep / (names[i] + "-actual.png")).string();
-        const std::string diffPath = (keep / (names[i] + "-diff.png")).string();
-        SavePng(actualPath, actual[i]);
-        if (!d.diff.empty()) SavePng(diffPath, d.diff);
-        ADD_FAILURE() << names[i] << ": " << (expected.empty() ? error : d.Describe()) << "\n  reference: " << goldenPath.string()
-                      << "\n  actual:    " << actualPath << (d.diff.empty() ? "" : "\n  diff:      " + diffPath)
-                      << "\n  (TARNVALE_UPDATE_GOLDEN=1 rewrites the references after an intended change)";
-    }
+    std::vector<std::pair<std::string, std::string>> shots;
+    for (const std::string& name : names) shots.emplace_back(name, shot(name));
+    testing_support::CheckGoldens(shots, kTolerance);
 }

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <stb_image.h>
 
 #include "support/program.h"
@@ -18,9 +19,9 @@ TEST(Window, DrawsTheSceneAndSavesScreenshots) {
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     TempDir data;
     const std::string scripted = data / "scripted.png", atExit = data / "exit.png";
-    auto run = RunTarnvale({"--data-dir", data.path().string(), "--size", "270x480", "--run-for", "0.5",
+    auto run = RunTarnvale({"--data-dir", data.path().string(), "--size", "270x480", "--run-for", "1.5",
                             "--screenshot", atExit},
-                           "frames 2\nscreenshot " + scripted + "\nframes 2\n", false);
+                           "wait 1\nscreenshot " + scripted + "\nframes 2\n", false);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     for (const std::string& path : {scripted, atExit}) {
         int w = 0, h = 0, channels = 0;
@@ -28,12 +29,14 @@ TEST(Window, DrawsTheSceneAndSavesScreenshots) {
         ASSERT_NE(pixels, nullptr) << path << "\n" << run.output;
         EXPECT_EQ(w, 270);
         EXPECT_EQ(h, 480);
-        // The sky-blue background, fully opaque.
+        // Fully opaque, and showing a drawn scene rather than a cleared screen: the city and the
+        // interface over it give the frame many colours.
         const unsigned char* centre = pixels + (static_cast<size_t>(h / 2) * w + w / 2) * 4;
-        EXPECT_NEAR(centre[0], 135, 2);
-        EXPECT_NEAR(centre[1], 199, 2);
-        EXPECT_NEAR(centre[2], 235, 2);
         EXPECT_EQ(centre[3], 255);
+        std::set<uint32_t> colours;
+        for (int i = 0; i < w * h; i += 7)
+            colours.insert(uint32_t(pixels[i * 4]) << 16 | uint32_t(pixels[i * 4 + 1]) << 8 | pixels[i * 4 + 2]);
+        EXPECT_GT(colours.size(), 200u) << path;
         stbi_image_free(pixels);
     }
 }

@@ -108,8 +108,10 @@ int App::startUp(const Hooks& hooks) {
 }
 
 void App::Frame(double dt) {
-    ui::Canvas::SetScreenSize(window_ ? window_->drawableWidth() : options_.width,
-                              window_ ? window_->drawableHeight() : options_.height);
+    const int width = window_ ? window_->drawableWidth() : options_.width;
+    const int height = window_ ? window_->drawableHeight() : options_.height;
+    ui::Canvas::SetScreenSize(width, height);
+    render3d::Camera::SetScreenSize(width, height);  // headless too: picking needs it
     if (window_) StepFrame(dt, [this] { drawFrame(); });
     else StepFrame(dt);
     simulated_ += dt;
@@ -134,7 +136,10 @@ void App::drawFrame() {
 }
 
 void App::handleWindowEvents() {
-    window_->PollEvents([this](const SDL_Event& e) {
+    // Touches are placed in drawable pixels, as the interface and the camera see the screen.
+    const float sx = window_->pixelsPerPointX(), sy = window_->pixelsPerPointY();
+    Gestures::SetDpiScale(sx);
+    window_->PollEvents([this, sx, sy](const SDL_Event& e) {
         switch (e.type) {
             case SDL_QUIT: Quit(); break;
             case SDL_APP_WILLENTERBACKGROUND: Pause(); break;
@@ -146,21 +151,20 @@ void App::handleWindowEvents() {
             case SDL_MOUSEBUTTONDOWN:
                 Gestures::SetPinchModifier((SDL_GetModState() & KMOD_CTRL) != 0);  // Ctrl+drag pinches
                 if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-                    PointerInput::Push({PointerPhase::Down, 0, float(e.button.x), float(e.button.y)});
+                    PointerInput::Push({PointerPhase::Down, 0, float(e.button.x) * sx, float(e.button.y) * sy});
                 break;
             case SDL_MOUSEMOTION:
                 if ((e.motion.state & SDL_BUTTON_LMASK) && e.motion.which != SDL_TOUCH_MOUSEID)
-                    PointerInput::Push({PointerPhase::Move, 0, float(e.motion.x), float(e.motion.y)});
+                    PointerInput::Push({PointerPhase::Move, 0, float(e.motion.x) * sx, float(e.motion.y) * sy});
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-                    PointerInput::Push({PointerPhase::Up, 0, float(e.button.x), float(e.button.y)});
+                    PointerInput::Push({PointerPhase::Up, 0, float(e.button.x) * sx, float(e.button.y) * sy});
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
-                int w = options_.width, h = options_.height;
-                if (SDL_Window* win = SDL_GetWindowFromID(e.tfinger.windowID)) SDL_GetWindowSize(win, &w, &h);
+                const int w = window_->drawableWidth(), h = window_->drawableHeight();
                 const PointerPhase phase = e.type == SDL_FINGERDOWN ? PointerPhase::Down
                                            : e.type == SDL_FINGERUP ? PointerPhase::Up
                                                                     : PointerPhase::Move;
@@ -239,13 +243,11 @@ int App::shutDown(int exitCode) {
             }
         }
         if (!options_.screenshotFile.empty()) {
-            if (window_) {
-                pendingScreenshots_.push_back(options_.screenshotFile);
-                drawFrame();
-            } else {
-                Log("Screenshot skipped (no window): " + options_.screenshotFile);
-            }
+            if (window_) pendingScreenshots_.push_back(options_.screenshotFile);
+            else Log("Screenshot skipped (no window): " + options_.screenshotFile);
         }
+        // Screenshots asked for just before the end (a script's last step) are still taken.
+        if (window_ && !pendingScreenshots_.empty()) drawFrame();
     }
     Tweens::KillAll();
     Runtime::Shutdown();

@@ -62,6 +62,18 @@ int Window::drawableWidth() const {
     return w;
 }
 
+float Window::pixelsPerPointX() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return w > 0 ? static_cast<float>(drawableWidth()) / static_cast<float>(w) : 1.0f;
+}
+
+float Window::pixelsPerPointY() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return h > 0 ? static_cast<float>(drawableHeight()) / static_cast<float>(h) : 1.0f;
+}
+
 int Window::drawableHeight() const {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);

@@ -27,6 +27,10 @@ public:
     void SetTitle(const std::string& title);
     int drawableWidth() const;
     int drawableHeight() const;
+    // Drawable pixels per window point on each axis (above 1 on high-density screens): mouse
+    // events come in points, drawing and the interface work in pixels.
+    float pixelsPerPointX() const;
+    float pixelsPerPointY() const;
 
     // Writes the frame drawn since BeginFrame (call before EndFrame) as a PNG with opaque alpha.
     bool SaveScreenshot(const std::string& path, std::string& error);

@@ -91,6 +91,9 @@ public:
     std::shared_ptr<Material> material;
     bool castShadows = true;
     bool receiveShadows = true;
+    // Lower orders draw first. Opaque things drawn near to far let the depth test skip the hidden
+    // pixels of what follows, so large ground layers under everything go last.
+    int renderOrder = 0;
 
     // The mesh's bounds in world space (empty without a mesh).
     Bounds worldBounds() const;

@@ -38,9 +38,11 @@ layout(location = 3) in vec2 a_uv;
 uniform mat4 u_viewProjection;
 uniform mat4 u_model;
 uniform mat3 u_normalMatrix;
+uniform vec3 u_lightDirection;  // towards the light (lit shaders)
 out vec3 v_normal;
 out vec4 v_color;
 out vec2 v_uv;
+out float v_diffuse;
 #ifdef SHADOWS
 uniform mat4 u_lightViewProjection;
 uniform float u_normalOffset;  // world units
@@ -51,6 +53,8 @@ void main() {
     vec3 normal = normalize(u_normalMatrix * a_normal);
     v_normal = normal;
     v_color = a_color;
+    // Faces are flat, so the light is the same all over each: worked out once per vertex.
+    v_diffuse = max(dot(normal, u_lightDirection), 0.0);
     v_uv = a_uv;
 #ifdef SHADOWS
     // Looking the shadow up a little out along the normal keeps lit faces from shadowing
@@ -67,11 +71,12 @@ precision highp float;
 in vec3 v_normal;
 in vec4 v_color;
 in vec2 v_uv;
+in float v_diffuse;
 uniform vec4 _Color;
 uniform float _Emission;
 uniform float _Grayscale;
 uniform sampler2D _MainTex;
-uniform vec3 u_lightDirection;  // towards the light
+uniform float u_textured;       // 0: no texture to sample
 uniform vec3 u_lightColor;      // colour × intensity
 uniform vec3 u_ambient;
 #ifdef SHADOWS
@@ -88,17 +93,15 @@ float Visibility() {
     vec3 c = v_shadowCoord;
     if (c.x < 0.0 || c.x > 1.0 || c.y < 0.0 || c.y > 1.0 || c.z > 1.0) return 1.0;
     float z = c.z - u_depthBias;
-    vec2 h = 0.5 * u_shadowTexel;
-    return 0.25 * (texture(u_shadowMap, vec3(c.xy + vec2(-h.x, -h.y), z)) + texture(u_shadowMap, vec3(c.xy + vec2(h.x, -h.y), z)) +
-                   texture(u_shadowMap, vec3(c.xy + vec2(-h.x, h.y), z)) + texture(u_shadowMap, vec3(c.xy + vec2(h.x, h.y), z)));
+    return texture(u_shadowMap, vec3(c.xy, z));
 }
 #endif
 layout(location = 0) out vec4 o_color;
 void main() {
-    vec4 albedo = v_color * _Color * texture(_MainTex, v_uv);
-    albedo.rgb = mix(albedo.rgb, vec3(dot(albedo.rgb, vec3(0.299, 0.587, 0.114))), _Grayscale);
-    vec3 n = normalize(v_normal);
-    float diffuse = max(dot(n, u_lightDirection), 0.0);
+    vec4 albedo = v_color * _Color;
+    if (u_textured > 0.5) albedo *= texture(_MainTex, v_uv);
+    if (_Grayscale > 0.0) albedo.rgb = mix(albedo.rgb, vec3(dot(albedo.rgb, vec3(0.299, 0.587, 0.114))), _Grayscale);
+    float diffuse = v_diffuse;
 #ifdef SHADOWS
     if (diffuse > 0.0 && u_receiveShadows > 0.5) diffuse *= 1.0 - u_shadowStrength * (1.0 - Visibility());
 #endif
@@ -115,9 +118,11 @@ in vec2 v_uv;
 uniform vec4 _Color;
 uniform float _Grayscale;
 uniform sampler2D _MainTex;
+uniform float u_textured;
 layout(location = 0) out vec4 o_color;
 void main() {
-    vec4 albedo = v_color * _Color * texture(_MainTex, v_uv);
+    vec4 albedo = v_color * _Color;
+    if (u_textured > 0.5) albedo *= texture(_MainTex, v_uv);
     albedo.rgb = mix(albedo.rgb, vec3(dot(albedo.rgb, vec3(0.299, 0.587, 0.114))), _Grayscale);
     o_color = vec4(albedo.rgb, 1.0);
 }
@@ -188,7 +193,7 @@ struct Program {
     GLint lightDirection = -1, lightColor = -1, ambient = -1;
     GLint lightViewProjection = -1, normalOffset = -1, shadowMap = -1, shadowTexel = -1, depthBias = -1,
           shadowStrength = -1, receiveShadows = -1;
-    GLint color = -1, emission = -1, grayscale = -1, mainTex = -1;
+    GLint color = -1, emission = -1, grayscale = -1, mainTex = -1, textured = -1;
     GLint modelViewProjection = -1;  // the depth program
     long frameSet = -1;              // the frame whose frame uniforms it holds
 
@@ -213,6 +218,7 @@ struct Program {
         emission = at(kEmissionProperty);
         grayscale = at(kGrayscaleProperty);
         mainTex = at(kMainTexProperty);
+        textured = at("u_textured");
         modelViewProjection = at("u_modelViewProjection");
         glUseProgram(id);
         if (mainTex >= 0) glUniform1i(mainTex, 0);
@@ -229,6 +235,8 @@ struct Renderer3D::Gpu {
     render::Texture white;
     GLuint shadowFbo = 0, shadowTexture = 0;
     int shadowSize = 0;
+    uint64_t shadowKey = 0;    // what the map holds (see ShadowKey)
+    bool shadowDrawn = false;  // the map holds a drawing
     long frame = 0;
 
     bool Init() {
@@ -276,6 +284,7 @@ struct Renderer3D::Gpu {
     }
 
     void ReleaseShadowMap() {
+        shadowDrawn = false;
         if (shadowFbo) {
             const GLuint fbo = shadowFbo;
             glDeleteFramebuffers(1, &fbo);
@@ -311,21 +320,20 @@ struct DrawItem {
     Bounds bounds;
 };
 
-// The light's orthographic frustum around what the camera sees: the part of the visible
-// renderers' bounds inside the camera's frustum, seen from the light; then deepened towards the
-// light to take in every caster whose shadow can fall into it.
+// The light's orthographic frustum around every shadow caster: the shadows of a whole town fit in
+// one map, which then stays valid while the camera moves, so it is drawn again only when a caster
+// or the light changes.
 struct ShadowFit {
     glm::mat4 viewProjection{1.0f};
     float texelWorld = 0;  // world units per shadow map texel (the larger of the two axes)
     bool valid = false;
 };
 
-ShadowFit FitShadow(const Camera& camera, const Frustum& frustum, const DirectionalLight& light, const Bounds& visible,
-                    const std::vector<const DrawItem*>& candidates, std::vector<const DrawItem*>& casters, int mapSize) {
+ShadowFit FitShadow(const Camera& camera, const DirectionalLight& light, const std::vector<const DrawItem*>& casters,
+                    int mapSize) {
     ShadowFit fit;
     // The light looks along its direction with its up along the screen's vertical as it lies on
-    // the ground (the XZ plane), so the map's rectangle follows the strip of town in view and
-    // wastes few texels around it.
+    // the ground (the XZ plane), so the map's rectangle lines up with the town as the player sees it.
     const glm::vec3 forward = light.direction();
     auto across = [&](glm::vec3 v) { return v - forward * glm::dot(v, forward); };
     glm::vec3 up = across(camera.transform().up() * glm::vec3(1, 0, 1));
@@ -335,30 +343,37 @@ ShadowFit FitShadow(const Camera& camera, const Frustum& frustum, const Directio
     const glm::vec3 right = glm::cross(up, forward);
     const glm::mat4 toLight(glm::vec4(right.x, up.x, forward.x, 0), glm::vec4(right.y, up.y, forward.y, 0),
                             glm::vec4(right.z, up.z, forward.z, 0), glm::vec4(0, 0, 0, 1));
-    Bounds box;  // what the camera can see of the drawn renderers, in light space
-    for (const glm::vec3& p : frustum.Clip(visible)) box.Encapsulate(glm::vec3(toLight * glm::vec4(p, 1.0f)));
+    // A shadow lands where its caster lies in the light's view: the casters' rectangle holds them all.
+    Bounds box;
+    for (const DrawItem* item : casters) box.Encapsulate(item->bounds.Transformed(toLight));
     if (box.empty()) return fit;
-
-    // The whole map over the rectangle, a little margin around it; its corner snapped to whole
-    // texels so shadows do not crawl as the camera pans.
     const glm::vec2 extent = (glm::vec2(box.max) - glm::vec2(box.min)) * 1.02f + 1e-3f;
-    const glm::vec2 texel = extent / static_cast<float>(mapSize);
     const glm::vec2 centre = (glm::vec2(box.min) + glm::vec2(box.max)) * 0.5f;
-    const glm::vec2 lo = glm::floor((centre - extent * 0.5f) / texel) * texel;
-    const glm::vec2 hi = lo + extent;
-
-    float zMin = box.min.z, zMax = box.max.z;
-    for (const DrawItem* item : candidates) {
-        const Bounds b = item->bounds.Transformed(toLight);
-        if (b.max.x < lo.x || b.min.x > hi.x || b.max.y < lo.y || b.min.y > hi.y || b.min.z > zMax) continue;
-        zMin = std::min(zMin, b.min.z);
-        casters.push_back(item);
-    }
-    const float pad = std::max(0.01f, (zMax - zMin) * 0.01f);
-    fit.viewProjection = glm::orthoLH_NO(lo.x, hi.x, lo.y, hi.y, zMin - pad, zMax + pad) * toLight;
-    fit.texelWorld = std::max(texel.x, texel.y);
+    const glm::vec2 lo = centre - extent * 0.5f, hi = lo + extent;
+    // Deep enough for the ground the shadows fall on, which lies beyond the casters along the light
+    // by at most the rectangle's size (24-bit depth keeps the precision).
+    const float zMax = box.max.z + std::max(extent.x, extent.y);
+    const float pad = std::max(0.01f, (zMax - box.min.z) * 0.01f);
+    fit.viewProjection = glm::orthoLH_NO(lo.x, hi.x, lo.y, hi.y, box.min.z - pad, zMax + pad) * toLight;
+    fit.texelWorld = std::max(extent.x, extent.y) / static_cast<float>(mapSize);
     fit.valid = true;
     return fit;
+}
+
+// What the shadow map was drawn from: the casters where they stood and the light's frustum.
+uint64_t ShadowKey(const glm::mat4& viewProjection, const std::vector<const DrawItem*>& casters, int mapSize) {
+    uint64_t h = 1469598103934665603ull;
+    const auto mix = [&h](const void* data, size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+    };
+    mix(&viewProjection, sizeof viewProjection);
+    mix(&mapSize, sizeof mapSize);
+    for (const DrawItem* item : casters) {
+        mix(&item->mesh, sizeof item->mesh);
+        mix(&item->model, sizeof item->model);
+    }
+    return h;
 }
 
 void SetColorUniform(GLint location, const Material& m, const char* name, glm::vec4 fallback) {
@@ -446,12 +461,19 @@ const FrameStats& Renderer3D::DrawFrame(int width, int height) {
     ShadowFit shadow;
     if (shadowsEnabled && light && light->shadows && light->shadowStrength > 0.0f && anyReceiver &&
         g.EnsureShadowMap(shadowMapSize_)) {
-        std::vector<const DrawItem*> candidates;
-        for (const DrawItem& item : all)
-            if (item.renderer->castShadows) candidates.push_back(&item);
         std::vector<const DrawItem*> casters;
-        shadow = FitShadow(*camera, frustum, *light, visibleBounds, candidates, casters, g.shadowSize);
-        if (shadow.valid) {
+        for (const DrawItem& item : all)
+            if (item.renderer->castShadows) casters.push_back(&item);
+        shadow = FitShadow(*camera, *light, casters, g.shadowSize);
+        const uint64_t key = shadow.valid ? ShadowKey(shadow.viewProjection, casters, g.shadowSize) : 0;
+        if (shadow.valid && g.shadowDrawn && key == g.shadowKey) {
+            // Nothing moved: last frame's map still holds.
+            stats_.shadowPass = true;
+            stats_.shadowCasters = 0;
+            shadowViewProjection_ = shadow.viewProjection;
+        } else if (shadow.valid) {
+            g.shadowKey = key;
+            g.shadowDrawn = true;
             std::sort(casters.begin(), casters.end(), [](const DrawItem* a, const DrawItem* b) { return a->mesh < b->mesh; });
             glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
             glViewport(0, 0, g.shadowSize, g.shadowSize);
@@ -479,15 +501,15 @@ const FrameStats& Renderer3D::DrawFrame(int width, int height) {
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFbo));
     }
 
-    // --- main pass, sorted to change programs, materials and meshes as rarely as possible ---
+    // --- main pass, in render order, then sorted to change programs, materials and meshes rarely ---
     glViewport(0, 0, width, height);
     auto programOf = [&](const Material& m) -> Program& {
         if (m.shader() == ShaderKind::Unlit) return g.unlit;
         return stats_.shadowPass ? g.litShadowed : g.lit;
     };
     std::sort(visible.begin(), visible.end(), [&](const DrawItem* a, const DrawItem* b) {
-        return std::make_tuple(programOf(*a->material).id, a->material, a->mesh) <
-               std::make_tuple(programOf(*b->material).id, b->material, b->mesh);
+        return std::make_tuple(a->renderer->renderOrder, programOf(*a->material).id, a->material, a->mesh) <
+               std::make_tuple(b->renderer->renderOrder, programOf(*b->material).id, b->material, b->mesh);
     });
     const glm::vec3 toLight = light ? -light->direction() : glm::vec3(0, 1, 0);
     const glm::vec3 lightColor = light ? light->color * light->intensity : glm::vec3(0.0f);
@@ -533,6 +555,7 @@ const FrameStats& Renderer3D::DrawFrame(int width, int height) {
             }
             const render::Texture* tex = material->GetTexture(kMainTexProperty);
             glBindTexture(GL_TEXTURE_2D, tex && tex->id ? tex->id : g.white.id);
+            if (p.textured >= 0) glUniform1f(p.textured, tex && tex->id ? 1.0f : 0.0f);
         }
         if (item->mesh != mesh) {
             item->mesh->Bind();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/app/app.h"
+#include "engine/render3d/picking.h"
 #include "engine/scene/lifecycle.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
@@ -16,6 +17,8 @@
 #include "game/persistence/save_manager.h"
 #include "game/persistence/zeb_time.h"
 #include "game/ui/gui_manager.h"
+#include "game/world/city_layout.h"
+#include "game/world/city_scene.h"
 
 namespace game {
 
@@ -48,9 +51,12 @@ void Boot(engine::App& app) {
     });
     const auto& cities = GetEconomyTables().Cities;
     for (const City& city : cities)
-        SceneManager::Register(kFirstCityScene + city.ID, "City " + std::to_string(city.ID), [](engine::Scene& scene) {
+        SceneManager::Register(kFirstCityScene + city.ID, "City " + std::to_string(city.ID), [id = city.ID](engine::Scene& scene) {
             BuildCityWorld(scene);
+            BuildCityScene(scene, LoadCityLayout(id));
         });
+    // Touches pick the buildings and cars under them.
+    engine::render3d::InstallWorldPicker(TouchPickableLayers);
 
     app.RegisterAction("save-clock", [](const std::vector<std::string>&) -> std::string {
         if (!ZEBTime::Instance) return "the game clock does not exist";

@@ -17,6 +17,8 @@
 #include "game/core/prestidge_manager.h"
 #include "game/core/vehicles_manager.h"
 #include "game/persistence/save_manager.h"
+#include "game/world/buildings.h"
+#include "game/world/vehicle_object.h"
 
 namespace game {
 namespace {
@@ -55,10 +57,10 @@ std::optional<int32_t> BuildingArgument(const Args& args, int32_t fallback, std:
 
 // The common shape of the three purchases: the next slot, its price, the purchase itself.
 template <class Slot, class Buy>
-std::string Purchase(Slot* next, const char* allBought, const Args& args, Buy buy) {
+std::string Purchase(Slot* next, const char* allBought, const Args& args, int32_t defaultBuilding, Buy buy) {
     if (!next) return allBought;
     std::string error;
-    const auto buildingId = BuildingArgument(args, next->ID, error);
+    const auto buildingId = BuildingArgument(args, defaultBuilding, error);
     if (!buildingId) return error;
     if (!GameManager::instance || !GameManager::instance->CanBuild(next->BuildCostReduced())) return "not enough money";
     return buy(*buildingId) ? "" : "not enough money";
@@ -80,24 +82,42 @@ std::string Promote(const Args& args) {
     return {};
 }
 
+// The first building of the city scene that shows no bought record: where a player would tap to
+// buy the next one. Without a scene, the record's own ID.
+template <class Building, class Slot>
+int32_t NextBuildingId(const std::vector<Building*>* buildings, const Slot* next) {
+    if (buildings)
+        for (const Building* b : *buildings) {
+            const auto* record = b->Record();
+            if (record && !record->Built) return b->BuildingId;
+        }
+    return next ? next->ID : -1;
+}
+
 std::string BuildHouse(const Args& args) {
     HousesManager* houses = HousesManager::Instance;
     if (!houses) return kNoWorld;
+    const BuildingsManager* scene = BuildingsManager::Instance;
     return Purchase(houses->NextHouse(), "every house is bought", args,
+                    NextBuildingId(scene ? &scene->HouseBuildings : nullptr, houses->NextHouse()),
                     [houses](int32_t id) { return houses->BuildHouse(id); });
 }
 
 std::string BuildStore(const Args& args) {
     BusinessesManager* stores = BusinessesManager::Instance;
     if (!stores) return kNoWorld;
+    const BuildingsManager* scene = BuildingsManager::Instance;
     return Purchase(stores->NextBusiness(), "every store is bought", args,
+                    NextBuildingId(scene ? &scene->BusinessBuildings : nullptr, stores->NextBusiness()),
                     [stores](int32_t id) { return stores->BuildBusiness(id); });
 }
 
 std::string BuildCar(const Args& args) {
     VehiclesManager* vehicles = VehiclesManager::Instance;
     if (!vehicles) return kNoWorld;
+    const BuildingsManager* scene = BuildingsManager::Instance;
     return Purchase(vehicles->NextVehicle(), "every vehicle is bought", args,
+                    NextBuildingId(scene ? &scene->VehiclesObjects : nullptr, vehicles->NextVehicle()),
                     [vehicles](int32_t id) { return vehicles->BuildVehicle(id); });
 }
 

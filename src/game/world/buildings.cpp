@@ -1,0 +1,379 @@
+// Buildings in the world: looks, coins, taps, cones, walkers, departures, the bank and the helpers.
+#include "game/world/buildings.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/core/format.h"
+#include "engine/core/random.h"
+#include "engine/input/gestures.h"
+#include "engine/render/batch2d.h"
+#include "engine/render/icon_sheet.h"
+#include "engine/render/renderer2d.h"
+#include "engine/render3d/components.h"
+#include "engine/render3d/material.h"
+#include "engine/render3d/particles.h"
+#include "engine/render3d/physics.h"
+#include "engine/scene/object.h"
+#include "engine/scene/transform.h"
+#include "engine/sched/waits.h"
+#include "engine/text/layout.h"
+#include "engine/time/game_time.h"
+#include "engine/tween/tweens.h"
+#include "engine/ui/canvas.h"
+#include "game/core/businesses_manager.h"
+#include "game/core/city_manager.h"
+#include "game/core/houses_manager.h"
+#include "game/platform/haptic_feedback.h"
+#include "game/platform/sfx_manager.h"
+#include "game/ui/gui_manager.h"
+#include "game/world/building_requests.h"
+#include "game/world/vehicle_object.h"
+
+namespace game {
+
+// Texts and bubbles over the world draw under the interface.
+inline constexpr int kWorldOverlayOrder = -100;
+
+// ---------------------------------------------------------------------------------------------
+// Helpers of the scene
+
+namespace {
+// The build effect over the first box collider of a building's built look.
+void PlayBuildEffect(engine::SceneObject& built) {
+    auto* box = built.GetComponentInChildren<engine::render3d::BoxCollider>(true);
+    if (box && BuildParticleObject::Instance) BuildParticleObject::Instance->SetupParticle(box->transform());
+}
+}  // namespace
+
+void TexturesDatabase::onDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+const char* const Coin::BaseMap = engine::render3d::kMainTexProperty;
+
+void Coin::awake() { _meshRenderer = GetComponent<engine::render3d::MeshRenderer>(); }
+
+void Coin::SetCoin(bool active) {
+    if (!_meshRenderer || !_meshRenderer->material || !TexturesDatabase::Instance) return;
+    _meshRenderer->material->SetTexture(BaseMap, active ? TexturesDatabase::Instance->CoinColor
+                                                        : TexturesDatabase::Instance->CoinGrayscale);
+}
+
+void BuildParticleObject::awake() {
+    Instance = this;
+    if (!particles) particles = GetComponent<engine::render3d::ParticleSystem>();
+}
+
+void BuildParticleObject::onDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void BuildParticleObject::SetupParticle(engine::Transform& parent) {
+    auto* box = parent.object().GetComponent<engine::render3d::BoxCollider>();
+    if (!particles || !box) return;
+    particles->shapePosition = box->center;
+    particles->shapeScale = box->size * 1.2f;
+    // Under the building at the same local placement, so the emitter's box is the building's.
+    const glm::vec3 p = transform().localPosition();
+    const glm::quat r = transform().localRotation();
+    const glm::vec3 s = transform().localScale();
+    transform().SetParent(&parent, false);
+    transform().setLocalPosition(p);
+    transform().setLocalRotation(r);
+    transform().setLocalScale(s);
+    particles->Stop();
+    Invoke([this] { ParticlePlay(); }, 0.05);
+}
+
+void BuildParticleObject::ParticlePlay() {
+    if (particles) particles->Play();
+}
+
+void InfoCone::awake() {
+    startPosition = transform().localPosition();
+    moveY = startPosition.y + 2;
+}
+
+void InfoCone::onEnable() {
+    transform().setLocalPosition(startPosition);
+    engine::Tweens::LocalMoveTo(transform(), {startPosition.x, moveY, startPosition.z}, 1.5f)
+        .SetEase(engine::Ease::InOutSine)
+        .SetLoops(-1, engine::LoopType::Yoyo);
+    engine::Tweens::LocalRotateTo(transform(), glm::vec3(0, 45, 0), 3.0f)
+        .SetEase(engine::Ease::InOutSine)
+        .SetLoops(-1, engine::LoopType::Yoyo);
+}
+
+void InfoCone::onDisable() { engine::Tweens::Kill(transform()); }
+
+// ---------------------------------------------------------------------------------------------
+// Houses and stores
+
+void PlotBuilding::awake() {
+    wokeAt_ = engine::Time::time();
+    _coin = GetComponentInChildren<Coin>();
+    if (!_coin) throw std::logic_error(engine::Format("You have to setup coin first on {0}", object().name()));
+}
+
+void PlotBuilding::start() {
+    Subscribe();
+    tapSub_ = engine::Gestures::OnSimpleTap.Subscribe([this](const engine::TouchInfo& t) { OnTap(t); });
+    started_ = true;
+    SetUp();
+    StartRoutine(CoinRoutine());
+    StartRoutine(PulseRoutine());
+}
+
+void PlotBuilding::onDestroy() {
+    if (!started_) return;
+    Unsubscribe();
+    engine::Gestures::OnSimpleTap.Unsubscribe(tapSub_);
+    if (coinRenderer) engine::Tweens::Kill(coinRenderer->transform());
+}
+
+void PlotBuilding::SetUp() {
+    const bool isBuilt = RecordBuilt();
+    // Decided before the look changes, played after it, so the effect starts under a shown building.
+    const bool effect = engine::Time::time() - wokeAt_ > EffectDelay() && isBuilt && built && !built->activeSelf();
+    if (notBuilt) notBuilt->SetActive(!isBuilt);
+    if (built) built->SetActive(isBuilt);
+    if (effect) PlayBuildEffect(*built);
+    SetCoin();
+}
+
+void PlotBuilding::SetCoin() {
+    if (_coin) _coin->SetCoin(CanBuildNext());
+}
+
+void PlotBuilding::SetWarningCones(bool on) {
+    for (InfoCone* cone : GetComponentsInChildren<InfoCone>(true)) cone->object().SetActive(on);
+}
+
+void PlotBuilding::OnTap(const engine::TouchInfo& touch) {
+    // The interface lies over the city: a touch that began on it never reaches a building.
+    if (GUIManager::SomePanelActive() || touch.overUI) return;
+    for (const engine::SceneObject* o = touch.pickedObject.get(); o; o = o->parent()) {
+        if (o == &object()) {
+            OnTapped();
+            return;
+        }
+    }
+}
+
+engine::Routine PlotBuilding::CoinRoutine() {
+    while (!RecordBuilt()) {
+        SetCoin();
+        co_await engine::Seconds(1);
+    }
+}
+
+engine::Routine PlotBuilding::PulseRoutine() {
+    for (;;) {
+        co_await engine::Seconds(PulseWait());
+        if (CanBuildNext()) {
+            Pulse();
+            co_await engine::Seconds(1);
+        }
+    }
+}
+
+void PlotBuilding::Pulse() {
+    if (!coinRenderer) return;
+    engine::Transform& t = coinRenderer->transform();
+    engine::Tweens::ScaleTo(t, 1.05f, 0.25f)
+        .SetEase(engine::Ease::OutQuad)
+        .SetLoops(2, engine::LoopType::Yoyo)
+        .OnComplete([&t] { t.setLocalScale(glm::vec3(1.0f)); });
+}
+
+HouseData* HouseBuilding::House() const {
+    return HousesManager::Instance ? HousesManager::Instance->HouseByBuildingId(BuildingId) : nullptr;
+}
+
+bool HouseBuilding::RecordBuilt() const {
+    const HouseData* h = House();
+    return h && h->Built;
+}
+
+bool HouseBuilding::CanBuildNext() const { return HousesManager::Instance && HousesManager::Instance->CanBuildHouse(); }
+
+void HouseBuilding::OpenPanel() { BuildingPanelRequests::RequestHouse(BuildingId); }
+void HouseBuilding::OpenPanel(float delay) { Invoke([this] { OpenPanel(); }, delay, "OpenPanel"); }
+
+void HouseBuilding::OnTapped() {
+    BuildingPanelRequests::RequestHouse(BuildingId);
+    HapticFeedback::Trigger(FeedbackType::Selection);
+}
+
+void HouseBuilding::Subscribe() {
+    boughtSub_ = HousesManager::OnHouseBought.Subscribe([this] { SetUp(); });
+    warnOnSub_ = HousesManager::OnHouseCapacityWarningON.Subscribe([this] { HouseWarningOn(); });
+    warnOffSub_ = HousesManager::OnHouseCapacityWargningOFF.Subscribe([this] { HouseWarningOff(); });
+}
+
+void HouseBuilding::Unsubscribe() {
+    HousesManager::OnHouseBought.Unsubscribe(boughtSub_);
+    HousesManager::OnHouseCapacityWarningON.Unsubscribe(warnOnSub_);
+    HousesManager::OnHouseCapacityWargningOFF.Unsubscribe(warnOffSub_);
+}
+
+void HouseBuilding::start() {
+    PlotBuilding::start();
+    StartRoutine(WalkersRoutine());
+}
+
+engine::Routine HouseBuilding::WalkersRoutine() {
+    for (;;) {
+        co_await engine::Seconds(engine::Random::Range(4.0, 12.0));
+        const HouseData* h = House();
+        if (h && h->Built && h->PeopleCount >= 10) PersonPool::SpawnWalkingPerson(h->ID);
+    }
+}
+
+BusinessData* BusinessBuilding::Business() const {
+    return BusinessesManager::Instance ? BusinessesManager::Instance->BusinessByBuildingId(BuildingId) : nullptr;
+}
+
+bool BusinessBuilding::RecordBuilt() const {
+    const BusinessData* b = Business();
+    return b && b->Built;
+}
+
+bool BusinessBuilding::CanBuildNext() const {
+    return BusinessesManager::Instance && BusinessesManager::Instance->CanBuildBusiness();
+}
+
+void BusinessBuilding::OpenPanel() { BuildingPanelRequests::RequestStore(BuildingId); }
+void BusinessBuilding::OpenPanel(float delay) { Invoke([this] { OpenPanel(); }, delay, "OpenPanel"); }
+
+void BusinessBuilding::OnTapped() {
+    BuildingPanelRequests::RequestStore(BuildingId);
+    HapticFeedback::Trigger(FeedbackType::LightImpact);
+}
+
+void BusinessBuilding::Subscribe() {
+    boughtSub_ = BusinessesManager::OnBusinessBought.Subscribe([this] { SetUp(); });
+    warnOnSub_ = BusinessesManager::OnBusinessCapacityWarningON.Subscribe([this] { OnBusinessCapacityWargningON(); });
+    warnOffSub_ = BusinessesManager::OnBusinessCapacityWargningOFF.Subscribe([this] { OnBusinessCapacityWargningOFF(); });
+}
+
+void BusinessBuilding::Unsubscribe() {
+    BusinessesManager::OnBusinessBought.Unsubscribe(boughtSub_);
+    BusinessesManager::OnBusinessCapacityWarningON.Unsubscribe(warnOnSub_);
+    BusinessesManager::OnBusinessCapacityWargningOFF.Unsubscribe(warnOffSub_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Garages and the bank
+
+void ParkingBuilding::awake() { _vehicleObjects = GetComponentsInChildren<VehicleObject>(); }
+
+void ParkingBuilding::start() { StartRoutine(Departures()); }
+
+engine::Routine ParkingBuilding::Departures() {
+    co_await engine::Seconds(engine::Random::Range(0.5, 1.0));
+    for (;;) {
+        for (VehicleObject* car : _vehicleObjects) {
+            const VehicleData* record = car->Vehicle();
+            if (record && record->Built && !car->Driving) {
+                co_await engine::Seconds(engine::Random::Range(0.5, 1.0));
+                car->Drive();
+            }
+        }
+        co_await engine::Seconds(engine::Random::Range(1.0, 2.0));
+        co_await engine::Seconds(engine::Random::Range(0.5, 1.0));
+    }
+}
+
+void BankBuilding::awake() {
+    wokeAt_ = engine::Time::time();
+    changedSub_ = OnX2OfflineChanged.Subscribe([this] {
+        SetUp();
+        SfxManager::Play("WorldBuild");
+    });
+}
+
+void BankBuilding::start() {
+    if (coinRenderer && coinRenderer->material) coinRenderer->material->SetFloat(GrayscalePropertyName, 0);
+    SetUp();
+}
+
+void BankBuilding::onDestroy() { OnX2OfflineChanged.Unsubscribe(changedSub_); }
+
+void BankBuilding::SetUp() {
+    const bool on = X2Offline();
+    const bool effect = engine::Time::time() - wokeAt_ > 1 && on && built && !built->activeSelf();
+    if (notBuilt) notBuilt->SetActive(!on);
+    if (built) built->SetActive(on);
+    if (effect) PlayBuildEffect(*built);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Registry, scene marker, city name
+
+void BuildingsManager::awake() {
+    Instance = this;
+    HouseBuildings = GetComponentsInChildren<HouseBuilding>();
+    BusinessBuildings = GetComponentsInChildren<BusinessBuilding>();
+    VehiclesObjects = GetComponentsInChildren<VehicleObject>();
+    const std::vector<BankBuilding*> banks = GetComponentsInChildren<BankBuilding>();
+    bankBuilding = banks.empty() ? nullptr : banks.front();
+}
+
+void BuildingsManager::onDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+HouseBuilding* BuildingsManager::HouseBuildingByHouseId(int32_t id) const {
+    for (HouseBuilding* b : HouseBuildings)
+        if (const HouseData* h = b->House(); h && h->ID == id) return b;
+    return nullptr;
+}
+
+BusinessBuilding* BuildingsManager::BusinessBuildingByBusinessId(int32_t id) const {
+    for (BusinessBuilding* b : BusinessBuildings)
+        if (const BusinessData* s = b->Business(); s && s->ID == id) return b;
+    return nullptr;
+}
+
+void CityScene::awake() {
+    if (OnCityLoaded.hasListeners()) OnCityLoaded.Invoke(CityId);
+}
+
+void CityName::start() {
+    if (CityManager::instance) text = CityManager::instance->CurrentCity.Name;
+}
+
+void CityName::onEnable() {
+    layer_ = engine::render::Renderer2D::Instance().AddLayer(kWorldOverlayOrder, [this](engine::render::Batch2D& batch) {
+        const engine::render3d::Camera* camera = engine::render3d::Camera::main();
+        if (!camera || text.empty()) return;
+        const glm::vec3 at = camera->WorldToScreenPoint(transform().position());
+        if (at.z <= 0) return;  // behind the camera
+        const float scale = static_cast<float>(engine::render::Renderer2D::Instance().targetWidth()) / 540.0f;
+        if (text != laidOutText_ || scale != laidOutScale_) {  // laid out again only when it changes
+            engine::text::LayoutOptions o;
+            o.fontSize = fontSize * scale;
+            o.wordWrap = false;
+            o.color = {255, 255, 255, 230};
+            shadowLayout_ = engine::text::Layout("<b>" + text + "</b>", o);
+            o.color = {38, 52, 80, 255};
+            layout_ = engine::text::Layout("<b>" + text + "</b>", o);
+            laidOutText_ = text;
+            laidOutScale_ = scale;
+        }
+        const engine::text::TextLayout& shadowLayout = shadowLayout_;
+        const engine::text::TextLayout& layout = layout_;
+        const glm::vec2 origin(at.x - layout.width * 0.5f, at.y - layout.height * 0.5f);
+        engine::render::DrawText(batch, shadowLayout, origin + glm::vec2(0, 2 * scale), nullptr);
+        engine::render::DrawText(batch, layout, origin, nullptr);
+    });
+}
+
+void CityName::onDisable() {
+    if (layer_) engine::render::Renderer2D::Instance().RemoveLayer(layer_);
+    layer_ = 0;
+}
+
+}  // namespace game

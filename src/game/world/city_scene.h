@@ -1,0 +1,27 @@
+// Building a city scene from its layout: ground, roads, buildings with their two looks, garages with
+// their cars, the bank, the station, the camera rig, the light, and the scene's helpers.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/render3d/physics.h"
+
+namespace engine {
+class Scene;
+}
+
+namespace game {
+
+struct CityLayout;
+
+// Layers of the city's colliders. Touches pick buildings and cars; the camera grabs the ground.
+inline constexpr int kGroundLayer = 8;
+inline constexpr int kBuildingsLayer = 9;
+inline constexpr int kVehiclesLayer = 10;
+inline constexpr uint32_t TouchPickableLayers =
+    engine::render3d::LayerBit(kBuildingsLayer) | engine::render3d::LayerBit(kVehiclesLayer);
+
+// Adds the city's objects to `scene` (they wake when the scene activates).
+void BuildCityScene(engine::Scene& scene, const CityLayout& layout);
+
+}  // namespace game

@@ -1,0 +1,264 @@
+// Buildings in the world: looks and the build effect, coin colour and pulse, taps walking up the
+// parents, warning cones, walkers, garage departures and the parked cars' purchase look.
+#include "game/world/buildings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../core/economy_world.h"
+#include "engine/input/gestures.h"
+#include "engine/render3d/components.h"
+#include "engine/render3d/material.h"
+#include "engine/render3d/particles.h"
+#include "engine/scene/find.h"
+#include "engine/scene/object.h"
+#include "engine/scene/transform.h"
+#include "engine/tween/tweens.h"
+#include "game/ui/gui_manager.h"
+#include "game/world/building_requests.h"
+#include "game/world/city_layout.h"
+#include "game/world/city_scene.h"
+#include "game/world/vehicle_object.h"
+
+using namespace game;
+
+namespace {
+
+// Two houses and two stores along a road, one garage with two cars.
+CityLayout SmallLayout() {
+    CityLayout l;
+    l.cityId = 0;
+    l.bounds = engine::Rect{-40, -40, 80, 80};
+    l.island = {{-40, -40}, {40, -40}, {40, 40}, {-40, 40}};
+    l.roadSystem.crossroadList = {{1, {-30, 0, 0}}, {2, {30, 0, 0}}};
+    l.roadSystem.roadList = {{1, 1, 2}};
+    const auto plot = [](int32_t id, float x, const char* style) {
+        PlotLayout p;
+        p.buildingId = id;
+        p.position = {x, 0, 8};
+        p.style = style;
+        p.walkwayPoint = {x, 0, 3.5f};
+        p.entrancePoint = {x, 0, 4};
+        p.cones = {{0, 1, 0}};
+        return p;
+    };
+    l.houses = {plot(100, -20, "cottage"), plot(101, -10, "townhouse")};
+    l.stores = {plot(200, 10, "kiosk"), plot(201, 20, "cafe")};
+    GarageLayout g;
+    g.position = {0, 0, -10};
+    for (int i = 0; i < 2; ++i) {
+        CarLayout c;
+        c.buildingId = 300 + i;
+        c.position = {-3.0f + 6.0f * static_cast<float>(i), 0, -10};
+        c.model = "sedan";
+        c.parkingExitPoints = {1, 2};
+        g.cars.push_back(c);
+    }
+    l.garages = {g};
+    l.bank.position = {0, 0, 25};
+    l.station.position = {-30, 0, -25};
+    l.station.startPoints = {{-30, 0, -22}};
+    l.camera.cameraRect = engine::Rect{-30, -30, 60, 60};
+    return l;
+}
+
+class BuildingsTest : public economy_test::EconomyWorld {
+protected:
+    void SetUp() override {
+        EconomyWorld::SetUp();
+        engine::Gestures::Reset();
+        PersonPool::requests = 0;
+        EconomyTables t = economy_test::SmallTables({25, 40}, {1, 2}, {1, 2}, 2, 2);
+        for (HouseData& h : t.Houses) h.BuildCost = h.ID == 0 ? 0 : 100;
+        for (BusinessData& b : t.Businesses) b.BuildCost = b.ID == 0 ? 0 : 100;
+        for (VehicleData& v : t.Vehicles) v.BuildCost = v.ID == 0 ? 0 : 100;
+        ReplaceEconomyTables(t);
+        engine::SceneManager::Register(CityManager::CitySceneOffset, "City 0", [](engine::Scene& s) {
+            BuildCityWorld(s);
+            BuildCityScene(s, SmallLayout());
+        });
+        taps.clear();
+        BuildingPanelRequests::ShowHouse = [this](int32_t id) { taps.push_back("house " + std::to_string(id)); };
+        BuildingPanelRequests::ShowStore = [this](int32_t id) { taps.push_back("store " + std::to_string(id)); };
+        BuildingPanelRequests::ShowCar = [this](int32_t id) { taps.push_back("car " + std::to_string(id)); };
+    }
+    void TearDown() override {
+        BuildingPanelRequests::ShowHouse = BuildingPanelRequests::ShowStore = BuildingPanelRequests::ShowCar = nullptr;
+        engine::Tweens::KillAll();
+        engine::Gestures::Reset();
+        EconomyWorld::TearDown();
+    }
+
+    static HouseBuilding* HouseAt(int32_t buildingId) {
+        for (HouseBuilding* h : BuildingsManager::Instance->HouseBuildings)
+            if (h->BuildingId == buildingId) return h;
+        return nullptr;
+    }
+    static BusinessBuilding* StoreAt(int32_t buildingId) {
+        for (BusinessBuilding* s : BuildingsManager::Instance->BusinessBuildings)
+            if (s->BuildingId == buildingId) return s;
+        return nullptr;
+    }
+    static const engine::render::Texture* CoinLook(const PlotBuilding& b) {
+        return b.coin()->meshRenderer()->material->GetTexture(Coin::BaseMap);
+    }
+    static void Tap(engine::SceneObject* picked, bool overUI = false) {
+        engine::TouchInfo t;
+        t.pickedObject = picked;
+        t.overUI = overUI;
+        engine::Gestures::OnSimpleTap.Invoke(t);
+    }
+    static engine::SceneObject* EffectParent() {
+        engine::Transform* p = BuildParticleObject::Instance->transform().parent();
+        return p ? &p->object() : nullptr;
+    }
+
+    std::vector<std::string> taps;
+};
+
+TEST_F(BuildingsTest, BuiltAtLoadShowsAtOnceWithoutEffectAndALaterPurchasePlaysItOnThatHouseOnly) {
+    OpenCity();
+    ASSERT_TRUE(houses().BuildHouse(100));  // in the frame the city loaded: no effect
+    stepper.Frame();
+    HouseBuilding* first = HouseAt(100);
+    HouseBuilding* second = HouseAt(101);
+    ASSERT_TRUE(first && second);
+    EXPECT_TRUE(first->built->activeSelf());
+    EXPECT_FALSE(first->notBuilt->activeSelf());
+    EXPECT_FALSE(BuildParticleObject::Instance->particles->isPlaying());
+
+    stepper.RunFor(1.1);
+    game().Money = 100;
+    ASSERT_TRUE(houses().BuildHouse(101));
+    stepper.RunFor(0.1);
+    EXPECT_TRUE(second->built->activeSelf());
+    EXPECT_TRUE(BuildParticleObject::Instance->particles->isPlaying());
+    EXPECT_EQ(EffectParent(), second->built);  // the built look's collider carries the effect
+    EXPECT_TRUE(first->built->activeSelf());
+}
+
+TEST_F(BuildingsTest, AStoreBoughtWithinTwoSecondsOfTheLoadChangesLookWithoutTheEffect) {
+    OpenCity();
+    stepper.RunFor(1.5);
+    ASSERT_TRUE(stores().BuildBusiness(200));
+    stepper.RunFor(0.1);
+    EXPECT_TRUE(StoreAt(200)->built->activeSelf());
+    EXPECT_FALSE(BuildParticleObject::Instance->particles->isPlaying());
+}
+
+TEST_F(BuildingsTest, CoinsAreColouredAndPulseExactlyWhileTheNextHouseIsAffordable) {
+    OpenCity();
+    ASSERT_TRUE(houses().BuildHouse(100));
+    HouseBuilding* plot = HouseAt(101);
+    struct Case {
+        double money;
+        bool coloured;
+    };
+    for (const Case c : {Case{100, true}, Case{99, false}}) {
+        game().Money = c.money;
+        stepper.RunFor(1.05);
+        EXPECT_EQ(CoinLook(*plot), c.coloured ? TexturesDatabase::Instance->CoinColor : TexturesDatabase::Instance->CoinGrayscale)
+            << c.money;
+        bool pulsed = false;
+        for (int i = 0; i < 150 && !pulsed; ++i) {
+            stepper.Frame();
+            pulsed = plot->coinRenderer->transform().localScale().x > 1.001f;
+        }
+        EXPECT_EQ(pulsed, c.coloured) << c.money;
+    }
+    // The last house bought: nothing left to afford, no coin pulses.
+    game().Money = 100;
+    ASSERT_TRUE(houses().BuildHouse(101));
+    EXPECT_FALSE(houses().CanBuildHouse());
+    stepper.RunFor(0.5);
+    bool pulsed = false;
+    for (int i = 0; i < 180; ++i) {
+        stepper.Frame();
+        for (HouseBuilding* h : BuildingsManager::Instance->HouseBuildings)
+            pulsed = pulsed || h->coinRenderer->transform().localScale().x > 1.001f;
+    }
+    EXPECT_FALSE(pulsed);
+}
+
+TEST_F(BuildingsTest, TapsReachTheBuildingThroughItsChildrenOnlyWhenNoPanelIsOpen) {
+    OpenCity();
+    BusinessBuilding* store = StoreAt(201);
+    Tap(store->notBuilt);  // a child of the store
+    EXPECT_EQ(taps, std::vector<std::string>{"store 201"});
+    Tap(store->notBuilt, true);  // over the interface
+    engine::SceneObject& other = engine::CreateObject("Citizen");
+    Tap(&other);
+    Tap(nullptr);
+    EXPECT_EQ(taps.size(), 1u);
+    GUIManager::FireOnPanelActive();  // a panel is open
+    Tap(HouseAt(100)->notBuilt);
+    GUIManager::FireOnPanelHide();
+    Tap(HouseAt(100)->notBuilt);
+    EXPECT_EQ(taps, (std::vector<std::string>{"store 201", "house 100"}));
+    EXPECT_EQ(HapticFeedback::Calls().back(), FeedbackType::Selection);
+}
+
+TEST_F(BuildingsTest, WarningConesFollowTheCapacityWarnings) {
+    OpenCity();
+    const auto cones = [] { return engine::FindObjectsOfType<InfoCone>(); };
+    EXPECT_TRUE(cones().empty());
+    HousesManager::OnHouseCapacityWarningON.Invoke();
+    EXPECT_EQ(cones().size(), 2u);  // one in each house
+    BusinessesManager::OnBusinessCapacityWarningON.Invoke();
+    VehiclesManager::OnVehicleCapacityWarningON.Invoke();
+    EXPECT_EQ(cones().size(), 6u);
+    HousesManager::OnHouseCapacityWargningOFF.Invoke();
+    EXPECT_EQ(cones().size(), 4u);
+    stepper.RunFor(0.75);
+    EXPECT_GT(cones().front()->transform().localPosition().y, 1.5f);  // bobbing up
+}
+
+TEST_F(BuildingsTest, WalkersLeaveHousesOfTenPeopleOrMore) {
+    OpenCity();
+    ASSERT_TRUE(houses().BuildHouse(100));
+    HouseData* house = HouseAt(100)->House();
+    house->SetPeople(9.99);
+    stepper.RunFor(13);
+    EXPECT_EQ(PersonPool::requests, 0);
+    house->SetPeople(10);
+    stepper.RunFor(12.5);
+    EXPECT_GE(PersonPool::requests, 1);
+    EXPECT_LE(PersonPool::requests, 4);  // at most one per wait of 4–12 s
+}
+
+TEST_F(BuildingsTest, GaragesStartBoughtCarsAndParkedCarsShowWhetherTheNextIsAffordable) {
+    OpenCity();
+    std::vector<VehicleObject*> cars = BuildingsManager::Instance->VehiclesObjects;
+    ASSERT_EQ(cars.size(), 2u);
+    const auto grey = [](VehicleObject* v) { return v->vehicleRenderer->material->GetFloat(VehicleObject::GrayscalePropertyName); };
+    game().Money = 0;
+    stepper.RunFor(1.1);
+    EXPECT_EQ(grey(cars[0]), 0.0f);  // the first is free, so affordable
+    ASSERT_TRUE(vehicles().BuildVehicle(300));
+    stepper.RunFor(1.1);
+    EXPECT_EQ(grey(cars[1]), 1.0f);  // the next costs 100
+    game().Money = 100;
+    stepper.RunFor(1.05);
+    EXPECT_EQ(grey(cars[1]), 0.0f);
+
+    stepper.RunFor(3);
+    EXPECT_TRUE(cars[0]->Driving);   // bought: its garage started it
+    EXPECT_FALSE(cars[1]->Driving);  // not bought: never
+
+    Tap(&cars[1]->object());
+    Tap(&cars[0]->object());  // driving: no panel
+    Tap(&cars[1]->vehicleRenderer->object());  // only the car's own object counts
+    EXPECT_EQ(taps, std::vector<std::string>{"car 301"});
+}
+
+TEST_F(BuildingsTest, ABuildingWithoutACoinStopsWithItsName) {
+    engine::SceneObject& o = engine::CreateObject("Shed");
+    o.SetActive(false);
+    o.AddComponent<HouseBuilding>();
+    o.SetActive(true);
+    EXPECT_TRUE(log.contains("You have to setup coin first on Shed"));
+}
+
+}  // namespace
