@@ -5,6 +5,7 @@
 
 #include "engine/app/app.h"
 #include "engine/render3d/picking.h"
+#include "engine/render3d/renderer3d.h"
 #include "engine/scene/lifecycle.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
@@ -61,6 +62,12 @@ void Boot(engine::App& app) {
     app.RegisterAction("save-clock", [](const std::vector<std::string>&) -> std::string {
         if (!ZEBTime::Instance) return "the game clock does not exist";
         ZEBTime::Instance->SaveCurrentTime();
+        return {};
+    });
+    // The shadows setting (the settings panel will switch it): "shadows on" or "shadows off".
+    app.RegisterAction("shadows", [](const std::vector<std::string>& args) -> std::string {
+        if (args.size() != 1 || (args[0] != "on" && args[0] != "off")) return "expected on or off";
+        engine::render3d::Renderer3D::shadowsEnabled = args[0] == "on";
         return {};
     });
     SaveManager::RequestCityChange = [](int32_t cityId) {
