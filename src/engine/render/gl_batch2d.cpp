@@ -9,14 +9,12 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/render/gl_program.h"
 #include "engine/render/textures.h"
 
 namespace engine::render {
 
 namespace {
-
-// The one line that differs for OpenGL ES 3 ("#version 300 es").
-constexpr const char* kVersion = "#version 330 core\n";
 
 constexpr const char* kVertexShader = R"(
 layout(location = 0) in vec2 a_position;
@@ -50,23 +48,6 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum type, const char* body) {
-    const GLuint shader = glCreateShader(type);
-    const char* sources[2] = {kVersion, body};
-    glShaderSource(shader, 2, sources, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char info[1024] = {};
-        glGetShaderInfoLog(shader, sizeof info, nullptr, info);
-        Log(std::string("Render: a 2D shader does not compile: ") + info);
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 void LogMissingTextureOnce() {
@@ -89,25 +70,8 @@ std::unique_ptr<GlBatch2D> GlBatch2D::Create() {
 }
 
 bool GlBatch2D::Init() {
-    const GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
-        if (fs) glDeleteShader(fs);
-        return false;
-    }
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char info[1024] = {};
-        glGetProgramInfoLog(program_, sizeof info, nullptr, info);
-        Log(std::string("Render: the 2D shaders do not link: ") + info);
+    program_ = LinkProgram(kVertexShader, kFragmentShader, "", "Render");
+    if (!program_) {
         ReleaseGpu();
         return false;
     }

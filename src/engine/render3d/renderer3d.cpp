@@ -17,6 +17,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/textures.h"
+#include "engine/render/gl_program.h"
 #include "engine/render3d/components.h"
 #include "engine/render3d/geometry.h"
 #include "engine/render3d/material.h"
@@ -26,9 +27,6 @@
 namespace engine::render3d {
 
 namespace {
-
-// The one line that differs for OpenGL ES 3 ("#version 300 es").
-constexpr const char* kVersion = "#version 330 core\n";
 
 constexpr const char* kMeshVertexShader = R"(
 layout(location = 0) in vec3 a_position;
@@ -139,45 +137,8 @@ precision mediump float;
 void main() {}
 )";
 
-GLuint Compile(GLenum type, const std::string& defines, const char* body) {
-    const GLuint shader = glCreateShader(type);
-    const char* sources[3] = {kVersion, defines.c_str(), body};
-    glShaderSource(shader, 3, sources, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char info[1024] = {};
-        glGetShaderInfoLog(shader, sizeof info, nullptr, info);
-        Log(std::string("Render3D: a shader does not compile: ") + info);
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
 GLuint Link(const std::string& defines, const char* vertex, const char* fragment) {
-    const GLuint vs = Compile(GL_VERTEX_SHADER, defines, vertex);
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, defines, fragment);
-    GLuint program = 0;
-    if (vs && fs) {
-        program = glCreateProgram();
-        glAttachShader(program, vs);
-        glAttachShader(program, fs);
-        glLinkProgram(program);
-        GLint ok = 0;
-        glGetProgramiv(program, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            char info[1024] = {};
-            glGetProgramInfoLog(program, sizeof info, nullptr, info);
-            Log(std::string("Render3D: shaders do not link: ") + info);
-            glDeleteProgram(program);
-            program = 0;
-        }
-    }
-    if (vs) glDeleteShader(vs);
-    if (fs) glDeleteShader(fs);
-    return program;
+    return render::LinkProgram(vertex, fragment, defines, "Render3D");
 }
 
 // Depth units of the shadow map the comparison is moved towards the light, on top of the normal

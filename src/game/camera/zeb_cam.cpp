@@ -99,10 +99,10 @@ bool ZEBCam::CanMoveZ(float distance) const {
     return InsideRect(_cameraRect, _cameraRect.center().x, transform().position().z + distance);
 }
 
-std::optional<glm::vec3> ZEBCam::GroundPoint(glm::vec2 screenPoint) const {
-    if (!_camera) return std::nullopt;
-    const auto hit = engine::render3d::Physics::Raycast(_camera->ScreenPointToRay(screenPoint),
-                                                        std::numeric_limits<float>::infinity(), _groundLayer);
+std::optional<glm::vec3> GroundUnder(const engine::render3d::Camera* camera, uint32_t groundLayers, glm::vec2 screenPoint) {
+    if (!camera) return std::nullopt;
+    const auto hit = engine::render3d::Physics::Raycast(camera->ScreenPointToRay(screenPoint),
+                                                        std::numeric_limits<float>::infinity(), groundLayers);
     if (!hit) return std::nullopt;
     return hit->point;
 }

@@ -24,6 +24,9 @@ class Camera;
 
 namespace game {
 
+// Where the ray through a screen point (pixels, origin top left) meets the colliders of `groundLayers`.
+std::optional<glm::vec3> GroundUnder(const engine::render3d::Camera* camera, uint32_t groundLayers, glm::vec2 screenPoint);
+
 // Sits on the camera rig, an unrotated object moved in the ground plane (x, z); the orthographic
 // camera it drives may be a rotated child. Build the rig inactive, set the fields, then activate
 // it: the camera size is set when it wakes.
@@ -95,7 +98,7 @@ protected:
     void lateUpdate() override;
 
 private:
-    std::optional<glm::vec3> GroundPoint(glm::vec2 screenPoint) const;
+    std::optional<glm::vec3> GroundPoint(glm::vec2 screenPoint) const { return GroundUnder(_camera, _groundLayer, screenPoint); }
     void OnTouchStart(const engine::TouchInfo& touch);
     void OnTouchDown(const engine::TouchInfo& touch);
     void OnTouchUp(const engine::TouchInfo& touch);

@@ -10,6 +10,7 @@
 #include "engine/render3d/physics.h"
 #include "engine/scene/transform.h"
 #include "engine/time/game_time.h"
+#include "game/camera/zeb_cam.h"
 
 namespace game {
 
@@ -48,11 +49,7 @@ void ZebCamera::onDisable() {
 }
 
 std::optional<glm::vec3> ZebCamera::GroundPoint(glm::vec2 screenPoint) const {
-    if (!_camera) return std::nullopt;
-    const auto hit = engine::render3d::Physics::Raycast(_camera->ScreenPointToRay(screenPoint),
-                                                        std::numeric_limits<float>::infinity(), _groundLayer);
-    if (!hit) return std::nullopt;
-    return hit->point;
+    return GroundUnder(_camera, _groundLayer, screenPoint);
 }
 
 void ZebCamera::OnTouchStart(const engine::TouchInfo& touch) {
