@@ -37,10 +37,17 @@ uniform mat4 u_viewProjection;
 uniform mat4 u_model;
 uniform mat3 u_normalMatrix;
 uniform vec3 u_lightDirection;  // towards the light (lit shaders)
+uniform vec3 u_lightColor;      // colour × intensity
+uniform vec3 u_ambient;
+uniform vec4 _Color;
+uniform float _Emission;
+uniform float _Grayscale;
+uniform float u_shadowStrength;
 out vec3 v_normal;
-out vec4 v_color;
+out vec4 v_color;   // vertex colour × tint, greyed as the material asks
 out vec2 v_uv;
-out float v_diffuse;
+out vec3 v_lit;       // the light reaching the surface in the open
+out vec3 v_shadowed;  // and in shadow
 #ifdef SHADOWS
 uniform mat4 u_lightViewProjection;
 uniform float u_normalOffset;  // world units
@@ -50,9 +57,14 @@ void main() {
     vec4 world = u_model * vec4(a_position, 1.0);
     vec3 normal = normalize(u_normalMatrix * a_normal);
     v_normal = normal;
-    v_color = a_color;
-    // Faces are flat, so the light is the same all over each: worked out once per vertex.
-    v_diffuse = max(dot(normal, u_lightDirection), 0.0);
+    // Faces are flat and colours per vertex, so colour and light are worked out once per vertex;
+    // the pixels only look up the texture and the shadow.
+    vec4 albedo = a_color * _Color;
+    albedo.rgb = mix(albedo.rgb, vec3(dot(albedo.rgb, vec3(0.299, 0.587, 0.114))), _Grayscale);
+    v_color = albedo;
+    float diffuse = max(dot(normal, u_lightDirection), 0.0);
+    v_lit = mix(u_ambient + u_lightColor * diffuse, vec3(1.0), _Emission);
+    v_shadowed = mix(u_ambient + u_lightColor * diffuse * (1.0 - u_shadowStrength), vec3(1.0), _Emission);
     v_uv = a_uv;
 #ifdef SHADOWS
     // Looking the shadow up a little out along the normal keeps lit faces from shadowing
@@ -69,41 +81,31 @@ precision highp float;
 in vec3 v_normal;
 in vec4 v_color;
 in vec2 v_uv;
-in float v_diffuse;
-uniform vec4 _Color;
-uniform float _Emission;
-uniform float _Grayscale;
+in vec3 v_lit;
+in vec3 v_shadowed;
 uniform sampler2D _MainTex;
 uniform float u_textured;       // 0: no texture to sample
-uniform vec3 u_lightColor;      // colour × intensity
-uniform vec3 u_ambient;
 #ifdef SHADOWS
 precision highp sampler2DShadow;
 uniform sampler2DShadow u_shadowMap;
-uniform vec2 u_shadowTexel;
 uniform float u_depthBias;
-uniform float u_shadowStrength;
 uniform float u_receiveShadows;
 in vec3 v_shadowCoord;
-// The lit fraction: four filtered 2 × 2 comparisons half a texel apart, a tent over 3 × 3
-// texels, for soft edges at a third of the cost of nine taps.
+// The lit fraction, from one filtered comparison (2 × 2 texels, soft enough for the town's edges).
 float Visibility() {
     vec3 c = v_shadowCoord;
     if (c.x < 0.0 || c.x > 1.0 || c.y < 0.0 || c.y > 1.0 || c.z > 1.0) return 1.0;
-    float z = c.z - u_depthBias;
-    return texture(u_shadowMap, vec3(c.xy, z));
+    return texture(u_shadowMap, vec3(c.xy, c.z - u_depthBias));
 }
 #endif
 layout(location = 0) out vec4 o_color;
 void main() {
-    vec4 albedo = v_color * _Color;
+    vec4 albedo = v_color;
     if (u_textured > 0.5) albedo *= texture(_MainTex, v_uv);
-    if (_Grayscale > 0.0) albedo.rgb = mix(albedo.rgb, vec3(dot(albedo.rgb, vec3(0.299, 0.587, 0.114))), _Grayscale);
-    float diffuse = v_diffuse;
+    vec3 light = v_lit;
 #ifdef SHADOWS
-    if (diffuse > 0.0 && u_receiveShadows > 0.5) diffuse *= 1.0 - u_shadowStrength * (1.0 - Visibility());
+    if (u_receiveShadows > 0.5) light = mix(v_shadowed, v_lit, Visibility());
 #endif
-    vec3 light = mix(u_ambient + u_lightColor * diffuse, vec3(1.0), _Emission);
     o_color = vec4(albedo.rgb * light, 1.0);
 }
 )";
@@ -113,15 +115,12 @@ precision highp float;
 in vec3 v_normal;
 in vec4 v_color;
 in vec2 v_uv;
-uniform vec4 _Color;
-uniform float _Grayscale;
 uniform sampler2D _MainTex;
 uniform float u_textured;
 layout(location = 0) out vec4 o_color;
 void main() {
-    vec4 albedo = v_color * _Color;
+    vec4 albedo = v_color;
     if (u_textured > 0.5) albedo *= texture(_MainTex, v_uv);
-    albedo.rgb = mix(albedo.rgb, vec3(dot(albedo.rgb, vec3(0.299, 0.587, 0.114))), _Grayscale);
     o_color = vec4(albedo.rgb, 1.0);
 }
 )";
