@@ -42,7 +42,7 @@ namespace {
 using namespace engine;
 constexpr int kW = bench_support::kWindowWidth, kH = bench_support::kWindowHeight;
 
-void BM_BuildingPanelOpening(benchmark::State& state) {
+void BuildingPanelOpening(benchmark::State& state, bool shadows) {
     bench_support::GlWindow& w = bench_support::SharedWindow();
     if (!w.window) {
         state.SkipWithError(("no GL context: " + w.error).c_str());
@@ -76,6 +76,8 @@ void BM_BuildingPanelOpening(benchmark::State& state) {
     SceneManager::LoadScene(0, LoadMode::Single);
     SceneManager::LoadScene(game::CityManager::CitySceneOffset, LoadMode::Single);
 
+    const bool shadowsBefore = render3d::Renderer3D::shadowsEnabled;
+    render3d::Renderer3D::shadowsEnabled = shadows;
     using Clock = std::chrono::steady_clock;
     auto frame = [&w] {
         const auto start = Clock::now();
@@ -92,14 +94,17 @@ void BM_BuildingPanelOpening(benchmark::State& state) {
     };
     for (int i = 0; i < 60; ++i) frame();  // the city loaded, meshes uploaded, labels laid out
     double slowest = 0, total = 0;
-    long shadowRedraws = 0;
+    long shadowRedraws = 0, slowestAt = 0;
     long frames = 0;
     for (auto _ : state) {
         game::BuildingPanelRequests::RequestHouse(100);
         for (int i = 0; i < 36; ++i) {  // the slide and a little after
             const double ms = frame();
             if (render3d::Renderer3D::Instance().lastFrame().shadowCasters > 0) ++shadowRedraws;
-            slowest = std::max(slowest, ms);
+            if (ms > slowest) {
+                slowest = ms;
+                slowestAt = i;
+            }
             total += ms;
             ++frames;
         }
@@ -110,7 +115,9 @@ void BM_BuildingPanelOpening(benchmark::State& state) {
     }
     state.counters["slowest_frame_ms"] = slowest;
     state.counters["shadow_redraws"] = static_cast<double>(shadowRedraws);
+    state.counters["slowest_frame_index"] = static_cast<double>(slowestAt);  // 0: the frame of the tap
     state.counters["mean_frame_ms"] = frames ? total / static_cast<double>(frames) : 0;
+    render3d::Renderer3D::shadowsEnabled = shadowsBefore;
     ui::RemoveRenderHooks();
     Tweens::KillAll();
     Runtime::Shutdown();
@@ -118,6 +125,9 @@ void BM_BuildingPanelOpening(benchmark::State& state) {
     Time::Reset();
     Prefs::UseMemory();
 }
+void BM_BuildingPanelOpening(benchmark::State& state) { BuildingPanelOpening(state, true); }
+void BM_BuildingPanelOpeningNoShadows(benchmark::State& state) { BuildingPanelOpening(state, false); }
 BENCHMARK(BM_BuildingPanelOpening)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_BuildingPanelOpeningNoShadows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace

@@ -32,8 +32,7 @@ TEST(CityScreens, EveryCityDrawnAndTwoMatchTheirReferences) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("TARNVALE_FPS", "0", 1);
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // see window_test.cpp
-    const fs::path out = fs::current_path() / "city-screens";
-    fs::create_directories(out);
+    const fs::path out = testing_support::KeptScreenshotsDir("city-screens");
     const auto shot = [&](const std::string& name) { return (out / (name + ".png")).string(); };
 
     const std::vector<game::City>& cities = game::GetEconomyTables().Cities;

@@ -11,6 +11,14 @@ namespace testing_support {
 
 namespace fs = std::filesystem;
 
+std::string KeptScreenshotsDir(const std::string& name) {
+    std::error_code error;
+    const fs::path program = fs::read_symlink("/proc/self/exe", error);
+    const fs::path dir = (error ? fs::current_path() : program.parent_path()) / name;
+    fs::create_directories(dir);
+    return dir.string();
+}
+
 bool UpdatingGoldens() {
     const char* update = std::getenv("TARNVALE_UPDATE_GOLDEN");
     return update && std::string(update) == "1";

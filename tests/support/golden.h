@@ -12,6 +12,9 @@ namespace testing_support {
 // stays small: one changed digit of a HUD label is about 90 pixels (0.017 %) and must be seen.
 inline constexpr ImageTolerance kGoldenTolerance{16, 0.0001};
 
+// A folder beside the test program (in the build folder) for screenshots kept for people to look at.
+std::string KeptScreenshotsDir(const std::string& name);
+
 // True when TARNVALE_UPDATE_GOLDEN=1: the run's screenshots become the references.
 bool UpdatingGoldens();
 

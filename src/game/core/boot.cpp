@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/app/app.h"
+#include "engine/l10n/localization.h"
 #include "engine/render3d/picking.h"
 #include "engine/render3d/renderer3d.h"
 #include "engine/scene/lifecycle.h"
@@ -17,7 +18,9 @@
 #include "game/core/startup_loader.h"
 #include "game/persistence/save_manager.h"
 #include "game/persistence/zeb_time.h"
+#include "game/ui/constructor_panel.h"
 #include "game/ui/gui_manager.h"
+#include "game/ui/info_text.h"
 #include "game/world/city_layout.h"
 #include "game/world/city_scene.h"
 
@@ -68,6 +71,20 @@ void Boot(engine::App& app) {
     app.RegisterAction("shadows", [](const std::vector<std::string>& args) -> std::string {
         if (args.size() != 1 || (args[0] != "on" && args[0] != "off")) return "expected on or off";
         engine::render3d::Renderer3D::shadowsEnabled = args[0] == "on";
+        return {};
+    });
+    // The info banner with two translated terms, as the tutorial shows it: "info KEY_MAIN KEY_DESC".
+    app.RegisterAction("info", [](const std::vector<std::string>& args) -> std::string {
+        if (args.size() != 2) return "expected two term keys";
+        if (!InfoText::Instance) return "the info banner does not exist";
+        InfoText::Instance->Show(engine::Localization::Get(args[0]), engine::Localization::Get(args[1]), InfoType::Info, {}, 1);
+        return {};
+    });
+    // The builder's dialog with a translated term: "builder-say KEY".
+    app.RegisterAction("builder-say", [](const std::vector<std::string>& args) -> std::string {
+        if (args.size() != 1) return "expected one term key";
+        if (!ConstructorPanel::Instance) return "the builder's dialog does not exist";
+        ConstructorPanel::Instance->Show(engine::Localization::Get(args[0]));
         return {};
     });
     SaveManager::RequestCityChange = [](int32_t cityId) {

@@ -22,8 +22,12 @@
 #include "game/core/numbers_tools.h"
 #include "game/core/people_manager.h"
 #include "game/platform/sfx_manager.h"
+#include "game/ui/building_panel.h"
+#include "game/ui/constructor_panel.h"
 #include "game/ui/curtain.h"
+#include "game/ui/info_text.h"
 #include "game/ui/panel_base.h"
+#include "game/ui/small_panels.h"
 #include "game/ui/sprites.h"
 #include "game/ui/widgets.h"
 
@@ -261,6 +265,14 @@ void GUIManager::Build() {
     bankPanel->_panel = bankRoot.object().child(0);
     menuRoot.object().GetComponentInChildren<engine::ui::Button>()->OnClick.Subscribe([this] { menuPanel->Hide(); });
     bankRoot.object().GetComponentInChildren<engine::ui::Button>()->OnClick.Subscribe([this] { bankPanel->Hide(); });
+    // --- the screens that build themselves on the HUD, later ones over earlier ones ---
+    BuildingPanel::Create(hud);
+    InfoText::Create(hud);
+    ToDoPanel::Create(hud);
+    SmallPanel::Create(hud);
+    SmallInfoPanel::Create(hud);
+    ConstructorPanel::Create(hud);
+
     menuPanel->InstantHide();
     bankPanel->InstantHide();
     menuButton->OnClick.Subscribe([this] { menuPanel->Show(); });

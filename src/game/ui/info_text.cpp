@@ -1,0 +1,146 @@
+// The info banner: its priorities, its hide condition, the saturation watch and its look.
+#include "game/ui/info_text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <utility>
+
+#include "engine/core/format.h"
+#include "engine/l10n/localization.h"
+#include "engine/render/icon_sheet.h"
+#include "engine/scene/object.h"
+#include "engine/sched/waits.h"
+#include "engine/ui/builder.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "game/core/businesses_manager.h"
+#include "game/core/city_manager.h"
+#include "game/core/game_manager.h"
+#include "game/core/houses_manager.h"
+#include "game/core/vehicles_manager.h"
+#include "game/ui/sprites.h"
+
+namespace game {
+
+using engine::render::Color;
+using engine::text::TextAlign;
+using engine::ui::Anchor;
+using engine::ui::UIBuilder;
+
+namespace {
+
+constexpr double kNoShare = std::numeric_limits<double>::quiet_NaN();
+
+// NaN while the manager is not there: no comparison accepts it.
+double VehicleShare() { return VehiclesManager::Instance ? VehiclesManager::Instance->VehiclesUtilization() : kNoShare; }
+double StoreShare() { return BusinessesManager::Instance ? BusinessesManager::Instance->BusinessesUtilization() : kNoShare; }
+double HouseShare() { return HousesManager::Instance ? HousesManager::Instance->HousesUtilization() : kNoShare; }
+
+const engine::render::Sprite& Icon(const char* name) {
+    static const engine::render::Sprite none{};
+    const auto* sheet = engine::render::IconSheet::Default();
+    const engine::render::Sprite* s = sheet ? sheet->Find(name) : nullptr;
+    return s ? *s : none;
+}
+
+}  // namespace
+
+InfoText& InfoText::Create(UIBuilder& hud) {
+    // Built inactive so that awake finds its parts wired.
+    UIBuilder root = hud.Child("InfoText").Stretch().Active(false);
+    InfoText& info = root.Add<InfoText>();
+
+    // A pill under the top bar, left of the round menu and bank buttons; touches pass through it.
+    constexpr float kLeft = 36, kTop = 292, kWidth = 840, kHeight = 150;
+    UIBuilder banner = root.Child("Banner").Anchor(Anchor::TopLeft).Position(kLeft, kTop).Size(kWidth, kHeight);
+    UIBuilder shadow = banner.Child("Shadow").Stretch(-12, -4, -12, -22).WithImage(Icon("Shadow"), {0.05f, 0.10f, 0.20f, 0.25f}, true);
+    shadow.image().raycastTarget = false;
+    UIBuilder pill = banner.Child("Background").Stretch().WithImage(Icon("RoundedPanel"), Colors::Instance ? Colors::Instance->InfoPanelInfo : Color{}, true);
+    pill.image().raycastTarget = false;
+    constexpr Color kWhite{1, 1, 1, 1};
+    UIBuilder main = pill.Child("Main").Anchor(Anchor::StretchTop).Position(0, 14).Size(-60, 70)
+                         .WithLabel("", 50, TextAlign::Center, kWhite);
+    UIBuilder desc = pill.Child("Description").Anchor(Anchor::StretchBottom).Position(0, -16).Size(-60, 54)
+                         .WithLabel("", 38, TextAlign::Center, {1, 1, 1, 0.92f});
+    for (UIBuilder* line : {&main, &desc}) {
+        line->label().raycastTarget = false;
+        line->label().wordWrap = false;
+        line->label().autoShrink = true;  // a long translation gets smaller, never cut
+        line->label().minFontSize = 24;
+    }
+    info._panel = &banner.object();
+    info._background = &pill.image();
+    info._mainText = &main.label();
+    info._descText = &desc.label();
+    banner.object().SetActive(false);
+    root.object().SetActive(true);
+    return info;
+}
+
+void InfoText::awake() {
+    Instance = this;
+    // The HUD outlives the city scenes: the watch must not end when a scene goes.
+    StartRoutine(SaturationWatch(), engine::RoutineOptions{engine::Segment::SlowUpdate, "", true});
+}
+
+void InfoText::onDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void InfoText::Show(const std::string& main, const std::string& desc, InfoType infoType, std::function<bool()> hideWhen,
+                    int32_t priority) {
+    if (infoType != InfoType::Info && infoType != InfoType::Warning) throw std::out_of_range("argument out of range");
+    if (priority < _currentPriority) return;
+    _currentPriority = priority;
+    _infoType = infoType;
+    _hideWhen = std::move(hideWhen);
+    if (_background && Colors::Instance)
+        _background->color = infoType == InfoType::Info ? Colors::Instance->InfoPanelInfo : Colors::Instance->InfoPanelWarning;
+    if (_panel) _panel->SetActive(true);
+    if (_mainText) _mainText->text = main;
+    if (_descText) _descText->text = desc;
+    _infoActive = true;
+}
+
+void InfoText::Hide() {
+    if (_panel) _panel->SetActive(false);
+    _infoActive = false;
+    _currentPriority = 0;
+}
+
+void InfoText::update() {
+    if (_hideWhen && _hideWhen()) {
+        _hideWhen = nullptr;
+        Hide();
+    }
+}
+
+void InfoText::CheckSaturation() {
+    if (!GameManager::instance) return;
+    const int32_t limit = CityManager::instance ? CityManager::instance->CurrentCity.Buildings : 0;
+    // Shown again on every check while it holds, so a request of lower priority cannot keep it away.
+    auto warn = [&](double share, int32_t built, const std::string& main, double (*shareNow)()) {
+        if (built >= limit) return;  // everything the city allows is bought: nothing to suggest
+        const std::string percent = engine::Format("{0:P0}", std::min(1.0, share));
+        Show(main, engine::Format(engine::Term("Buildings_Utilization"), percent), InfoType::Warning,
+             [shareNow] { return !(shareNow() >= kSaturation); }, kSaturationPriority);
+    };
+    if (const double cars = VehicleShare(); cars >= kSaturation) {
+        warn(cars, VehiclesManager::Instance->VehiclesBuilt(), engine::Term("Cars_BuyN") + " <sprite=0>", &VehicleShare);
+    } else if (const double stores = StoreShare(); stores >= kSaturation) {
+        warn(stores, BusinessesManager::Instance->BusinessesBuilt(), engine::Term("Stores_BuyN") + " <sprite=1>", &StoreShare);
+    } else if (const double homes = HouseShare(); homes >= kSaturation) {
+        warn(homes, HousesManager::Instance->HousesBuilt(), engine::Term("Houses_BuyN") + " <sprite=8>", &HouseShare);
+    }
+}
+
+engine::Routine InfoText::SaturationWatch() {
+    for (;;) {
+        CheckSaturation();
+        co_await engine::NextFrame();  // one slow step
+    }
+}
+
+}  // namespace game

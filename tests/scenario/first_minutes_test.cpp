@@ -1,0 +1,84 @@
+// A new player's first minutes, by taps alone: the free house, store and car from their plots and
+// the panel's buy button, citizens by the promote button, then the next buildings as the money
+// comes in, until city 0 has three houses, two stores and two cars. Screenshots of each stage stay
+// in the build folder (first-minutes/); the building panel in each mode is checked against the
+// reference images.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "support/golden.h"
+#include "support/program.h"
+
+using testing_support::RunTarnvale;
+using testing_support::TempDir;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Where city 0's buildings stand on a 540 × 960 screen with the camera where it starts, the buy
+// button of the building panel and the promote button.
+constexpr const char* kHouse0 = "321 515";
+constexpr const char* kHouse1 = "512 577";
+constexpr const char* kHouse2 = "431 639";
+constexpr const char* kStore0 = "283 401";
+constexpr const char* kStore1 = "32 366";
+constexpr const char* kCar0 = "144 482";
+constexpr const char* kCar1 = "167 464";
+constexpr const char* kBuy = "270 882";
+constexpr const char* kPromote = "270 835";
+
+std::string Taps(const char* at, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += std::string("tap ") + at + "\nframes 1\n";
+    return out;
+}
+
+TEST(FirstMinutes, TapsAloneGrowTheFirstCity) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("TARNVALE_FPS", "0", 1);
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // see window_test.cpp
+    const fs::path out = testing_support::KeptScreenshotsDir("first-minutes");
+    const auto shot = [&](const std::string& name) { return (out / (name + ".png")).string(); };
+    // Buy what is under `at` through the panel, once the money is there.
+    const auto buy = [&](const char* at, const std::string& panelShot = "") {
+        std::string s = std::string("tap ") + at + "\nwait 0.6\n";
+        if (!panelShot.empty()) s += "screenshot " + shot(panelShot) + "\nframes 1\n";
+        return s + "tap " + kBuy + "\nwait 0.6\n";
+    };
+    const std::string script =
+        "wait 1\n"
+        "screenshot " + shot("0-start") + "\nframes 1\n" +
+        buy(kHouse0, "panel-house") + buy(kStore0, "panel-store") + buy(kCar0, "panel-car") +
+        "assert HousesManager.HousesBuilt == 1\nassert BusinessesManager.BusinessesBuilt == 1\n"
+        "assert VehiclesManager.VehiclesBuilt == 1\n" +
+        Taps(kPromote, 25) + "wait 1\nassert PeopleManager.People == 25\n"
+        "screenshot " + shot("1-free-buildings") + "\nframes 1\n"
+        "wait 70\n" + buy(kHouse1) + "assert HousesManager.HousesBuilt == 2\n" +
+        Taps(kPromote, 40) + "wait 1\n"
+        "screenshot " + shot("2-second-house") + "\nframes 1\n"
+        "wait 70\n" + buy(kStore1) + "assert BusinessesManager.BusinessesBuilt == 2\n"
+        "wait 70\n" + buy(kCar1) + "assert VehiclesManager.VehiclesBuilt == 2\n"
+        "screenshot " + shot("3-second-store-and-car") + "\nframes 1\n"
+        "wait 60\n" + buy(kHouse2) + "assert HousesManager.HousesBuilt == 3\n" +
+        Taps(kPromote, 60) + "wait 2\n"
+        "assert PeopleManager.People > 65\n"
+        "screenshot " + shot("4-three-houses") + "\nframes 1\n"
+        "quit\n";
+    TempDir data;
+    // Frames of a fifth of a second: the few minutes of play take a few thousand frames.
+    const auto run = RunTarnvale({"--data-dir", data.path().string(), "--size", "540x960", "--seed", "7", "--fixed-dt",
+                                  "0.2", "--wall-clock", "2026-03-01T09:00:00Z", "--uptime", "5000", "--boot-id",
+                                  "first-minutes"},
+                                 script, false);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    testing_support::CheckGoldens({{"panel-house", shot("panel-house")},
+                                   {"panel-store", shot("panel-store")},
+                                   {"panel-car", shot("panel-car")}});
+}
+
+}  // namespace
