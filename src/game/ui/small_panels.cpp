@@ -1,12 +1,12 @@
 // The confirmation card, the help bubble, the help buttons, the to-do box, and the pop-out.
 #include "game/ui/small_panels.h"
 
-#include <stdexcept>
 #include <utility>
 
 #include <glm/glm.hpp>
 
 #include "engine/core/format.h"
+#include "engine/core/log.h"
 #include "engine/l10n/localization.h"
 #include "engine/render/icon_sheet.h"
 #include "engine/scene/object.h"
@@ -202,8 +202,10 @@ void SmallPanel::Show(const std::string& title, const std::string& top, const en
 }
 
 void SmallPanel::ButtonClick() {
-    if (!_currentCallback) throw std::logic_error("SmallPanel: the action button has no callback");
-    _currentCallback();
+    // Every caller passes an action; a card without one is a bug, reported, and the card still
+    // closes so the player is never stuck behind it (thrown from a tap it would end the game).
+    if (_currentCallback) _currentCallback();
+    else engine::Log("SmallPanel: the action button has no callback");
     Hide();
 }
 

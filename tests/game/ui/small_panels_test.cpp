@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/log.h"
+
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -128,8 +130,12 @@ TEST_F(SmallPanelsTest, TheSecondShowWinsAndItsButtonRunsOnlyTheSecondCallbackTh
     EXPECT_EQ(ran.size(), 1u);
 }
 
-TEST_F(SmallPanelsTest, TheButtonWithoutAStoredCallbackIsAnError) {
-    EXPECT_THROW(card->ButtonClick(), std::logic_error);
+TEST_F(SmallPanelsTest, TheButtonWithoutAStoredCallbackIsReportedAndTheCardStillCloses) {
+    engine::LogCapture log;
+    card->Show("title", "", nullptr, "bottom", "OK", nullptr);
+    card->ButtonClick();
+    EXPECT_TRUE(log.contains("SmallPanel: the action button has no callback"));
+    EXPECT_FALSE(card->IsActive());
 }
 
 TEST_F(SmallPanelsTest, TheShortageCardsNameTheMissingCurrencyAndLeadToMore) {
