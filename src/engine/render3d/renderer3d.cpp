@@ -43,12 +43,10 @@ uniform vec4 _Color;
 uniform float _Emission;
 uniform float _Grayscale;
 uniform float u_shadowStrength;
-out vec3 v_normal;
-out vec4 v_color;   // vertex colour × tint, greyed as the material asks
 out vec2 v_uv;
-out vec3 v_lit;       // the light reaching the surface in the open
-out vec3 v_shadowed;  // and in shadow
+out vec3 v_litColor;    // the surface's colour in the open (unlit: its colour)
 #ifdef SHADOWS
+out vec3 v_shadowLoss;  // what a full shadow takes from it
 uniform mat4 u_lightViewProjection;
 uniform float u_normalOffset;  // world units
 out vec3 v_shadowCoord;
@@ -56,15 +54,20 @@ out vec3 v_shadowCoord;
 void main() {
     vec4 world = u_model * vec4(a_position, 1.0);
     vec3 normal = normalize(u_normalMatrix * a_normal);
-    v_normal = normal;
     // Faces are flat and colours per vertex, so colour and light are worked out once per vertex;
-    // the pixels only look up the texture and the shadow.
-    vec4 albedo = a_color * _Color;
-    albedo.rgb = mix(albedo.rgb, vec3(dot(albedo.rgb, vec3(0.299, 0.587, 0.114))), _Grayscale);
-    v_color = albedo;
+    // the pixels only look up the texture and the shadow. Few values cross to the pixels: the
+    // software rasteriser pays for each one.
+    vec3 albedo = (a_color * _Color).rgb;
+    albedo = mix(albedo, vec3(dot(albedo, vec3(0.299, 0.587, 0.114))), _Grayscale);
+#ifdef UNLIT
+    v_litColor = albedo;
+#else
     float diffuse = max(dot(normal, u_lightDirection), 0.0);
-    v_lit = mix(u_ambient + u_lightColor * diffuse, vec3(1.0), _Emission);
-    v_shadowed = mix(u_ambient + u_lightColor * diffuse * (1.0 - u_shadowStrength), vec3(1.0), _Emission);
+    v_litColor = albedo * mix(u_ambient + u_lightColor * diffuse, vec3(1.0), _Emission);
+#endif
+#ifdef SHADOWS
+    v_shadowLoss = albedo * u_lightColor * (diffuse * u_shadowStrength * (1.0 - _Emission));
+#endif
     v_uv = a_uv;
 #ifdef SHADOWS
     // Looking the shadow up a little out along the normal keeps lit faces from shadowing
@@ -78,14 +81,12 @@ void main() {
 
 constexpr const char* kLitFragmentShader = R"(
 precision highp float;
-in vec3 v_normal;
-in vec4 v_color;
 in vec2 v_uv;
-in vec3 v_lit;
-in vec3 v_shadowed;
+in vec3 v_litColor;
 uniform sampler2D _MainTex;
 uniform float u_textured;       // 0: no texture to sample
 #ifdef SHADOWS
+in vec3 v_shadowLoss;
 precision highp sampler2DShadow;
 uniform sampler2DShadow u_shadowMap;
 uniform float u_depthBias;
@@ -100,28 +101,26 @@ float Visibility() {
 #endif
 layout(location = 0) out vec4 o_color;
 void main() {
-    vec4 albedo = v_color;
-    if (u_textured > 0.5) albedo *= texture(_MainTex, v_uv);
-    vec3 light = v_lit;
+    vec3 color = v_litColor;
 #ifdef SHADOWS
-    if (u_receiveShadows > 0.5) light = mix(v_shadowed, v_lit, Visibility());
+    if (u_receiveShadows > 0.5) color -= v_shadowLoss * (1.0 - Visibility());
 #endif
-    o_color = vec4(albedo.rgb * light, 1.0);
+    if (u_textured > 0.5) color *= texture(_MainTex, v_uv).rgb;
+    o_color = vec4(color, 1.0);
 }
 )";
 
 constexpr const char* kUnlitFragmentShader = R"(
 precision highp float;
-in vec3 v_normal;
-in vec4 v_color;
 in vec2 v_uv;
+in vec3 v_litColor;
 uniform sampler2D _MainTex;
 uniform float u_textured;
 layout(location = 0) out vec4 o_color;
 void main() {
-    vec4 albedo = v_color;
-    if (u_textured > 0.5) albedo *= texture(_MainTex, v_uv);
-    o_color = vec4(albedo.rgb, 1.0);
+    vec3 color = v_litColor;
+    if (u_textured > 0.5) color *= texture(_MainTex, v_uv).rgb;
+    o_color = vec4(color, 1.0);
 }
 )";
 
@@ -202,7 +201,7 @@ struct Renderer3D::Gpu {
     bool Init() {
         if (!lit.Make("", kMeshVertexShader, kLitFragmentShader) ||
             !litShadowed.Make("#define SHADOWS 1\n", kMeshVertexShader, kLitFragmentShader) ||
-            !unlit.Make("", kMeshVertexShader, kUnlitFragmentShader) ||
+            !unlit.Make("#define UNLIT 1\n", kMeshVertexShader, kUnlitFragmentShader) ||
             !depth.Make("", kDepthVertexShader, kDepthFragmentShader))
             return false;
         const uint8_t white4[4] = {255, 255, 255, 255};
