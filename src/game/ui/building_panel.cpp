@@ -23,6 +23,7 @@
 #include "game/ui/sprites.h"
 #include "game/ui/widgets.h"
 #include "game/world/building_requests.h"
+#include "game/ui/hud_style.h"
 
 namespace game {
 
@@ -31,13 +32,11 @@ using engine::render::Sprite;
 using engine::text::TextAlign;
 using engine::ui::Anchor;
 using engine::ui::UIBuilder;
+using namespace hud;
 
 namespace {
 
-// The HUD's palette: white card, navy text, a pale cell for the figure the object gives.
-constexpr Color kInk{0.15f, 0.20f, 0.31f, 1};
-constexpr Color kSoftInk{0.36f, 0.42f, 0.53f, 1};
-constexpr Color kCard{1, 1, 1, 1};
+// Beside the shared palette: a pale cell for the figure the object gives, and the bar.
 constexpr Color kCell{0.93f, 0.95f, 0.99f, 1};
 constexpr Color kBarTrack{0.86f, 0.89f, 0.94f, 1};
 constexpr Color kBarFill{0.33f, 0.80f, 0.36f, 1};
@@ -88,7 +87,7 @@ BuildingPanel& BuildingPanel::Create(UIBuilder& hud) {
     const Sprites* sprites = Sprites::Instance;
     UIBuilder holder = hud.Child("BuildingPanel").Stretch();
     UIBuilder card = holder.Child("Panel").Anchor(Anchor::StretchBottom).Position(0, -30).Size(-40, kCardHeight)
-                         .WithImage(SheetSprite("RoundedPanel"), kCard, true);
+                         .WithImage(SheetSprite("RoundedPanel"), kWhite, true);
 
     // --- header: the picture of the object's kind, its name, the close button ---
     UIBuilder icon = card.Child("Icon").Anchor(Anchor::TopLeft).Position(kMargin, 30).Size(120, 120)
@@ -100,7 +99,7 @@ BuildingPanel& BuildingPanel::Create(UIBuilder& hud) {
                  .WithLabel("", 68, TextAlign::Left, kInk));
     UIBuilder close = card.Child("Close").Anchor(Anchor::TopRight).Position(-28, 28).Size(104, 104)
                           .WithImage(SheetSprite("Circle"), kSoftInk).WithButton();
-    Line(close.Child("X").Stretch().WithLabel("<b>X</b>", 54, TextAlign::Center, kCard));
+    Line(close.Child("X").Stretch().WithLabel("<b>X</b>", 54, TextAlign::Center, kWhite));
 
     // --- what the object gives, large ---
     UIBuilder cell = card.Child("Benefit").Anchor(Anchor::StretchTop).Position(0, 170).Size(-2 * kMargin, 200)
@@ -138,7 +137,7 @@ BuildingPanel& BuildingPanel::Create(UIBuilder& hud) {
     button.transition = engine::ui::Transition::SpriteSwap;
     if (sprites) button.pressedSprite = sprites->ButtonSmallGreenPressed;
     engine::ui::Label& buyText =
-        Line(buy.Child("Text").Stretch(20, 10, 20, 22).WithLabel("", 52, TextAlign::Center, kCard));
+        Line(buy.Child("Text").Stretch(20, 10, 20, 22).WithLabel("", 52, TextAlign::Center, kWhite));
     buyText.wordWrap = true;  // two lines: the word and the price
     UIBuilder check = card.Child("Check").Anchor(Anchor::Bottom).Position(0, -40).Size(170, 170)
                           .WithImage(sprites ? sprites->Done : Sprite{});

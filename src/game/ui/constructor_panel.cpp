@@ -14,6 +14,7 @@
 #include "engine/ui/label.h"
 #include "game/platform/sfx_manager.h"
 #include "game/ui/sprites.h"
+#include "game/ui/hud_style.h"
 
 namespace game {
 
@@ -21,31 +22,16 @@ using engine::render::Color;
 using engine::text::TextAlign;
 using engine::ui::Anchor;
 using engine::ui::UIBuilder;
+using namespace hud;
 
 namespace {
 
-constexpr Color kInk{0.15f, 0.20f, 0.31f, 1};
-constexpr Color kSoftInk{0.36f, 0.42f, 0.53f, 1};
-constexpr Color kWhite{1, 1, 1, 1};
-constexpr Color kDim{0.04f, 0.07f, 0.15f, 0.6f};
 constexpr Color kShadow{0.05f, 0.10f, 0.20f, 0.25f};
 constexpr Color kNameTag{1.0f, 0.55f, 0.16f, 1};
 constexpr Color kHat{1.0f, 0.80f, 0.20f, 1};
 constexpr Color kHatShade{0.96f, 0.66f, 0.12f, 1};
 
-const engine::render::Sprite& Icon(const char* name) {
-    static const engine::render::Sprite none{};
-    const auto* sheet = engine::render::IconSheet::Default();
-    const engine::render::Sprite* s = sheet ? sheet->Find(name) : nullptr;
-    return s ? *s : none;
-}
 
-// Decoration: taps go to the bubble below.
-UIBuilder& Quiet(UIBuilder& b) {
-    if (auto* image = b.object().GetComponent<engine::ui::Image>()) image->raycastTarget = false;
-    if (auto* label = b.object().GetComponent<engine::ui::Label>()) label->raycastTarget = false;
-    return b;
-}
 
 }  // namespace
 

@@ -30,6 +30,7 @@
 #include "game/ui/small_panels.h"
 #include "game/ui/sprites.h"
 #include "game/ui/widgets.h"
+#include "game/ui/hud_style.h"
 
 namespace game {
 
@@ -38,25 +39,17 @@ using engine::render::Sprite;
 using engine::text::TextAlign;
 using engine::ui::Anchor;
 using engine::ui::UIBuilder;
+using namespace hud;
 
 namespace {
 
-// A bright, friendly palette: white cards, dark navy text, a warm orange call to action.
-constexpr Color kInk{0.15f, 0.20f, 0.31f, 1};
-constexpr Color kSoftInk{0.36f, 0.42f, 0.53f, 1};
-constexpr Color kCard{1, 1, 1, 1};
+// Beside the shared palette: a warm orange call to action, the gauge, the round buttons.
 constexpr Color kShadow{0.05f, 0.10f, 0.20f, 0.22f};
 constexpr Color kPromote{1.0f, 0.55f, 0.16f, 1};
 constexpr Color kGaugeTrack{1, 1, 1, 0.75f};
 constexpr Color kGaugeFill{0.33f, 0.80f, 0.36f, 1};
 constexpr Color kRoundButton{0.25f, 0.55f, 0.95f, 1};
-constexpr Color kDim{0.04f, 0.07f, 0.15f, 0.6f};
 
-const Sprite& Icon(const char* name) {
-    static const Sprite none{};
-    const Sprite* s = engine::render::IconSheet::Default() ? engine::render::IconSheet::Default()->Find(name) : nullptr;
-    return s ? *s : none;
-}
 
 // A soft shadow a little below `card`, drawn before it.
 void AddShadow(UIBuilder& parent, const char* name, Anchor anchor, float x, float y, float w, float h) {
@@ -169,7 +162,7 @@ void GUIManager::Build() {
                         .Anchor(Anchor::StretchTop)
                         .Position(0, kBarTop)
                         .Size(-2 * kBarMargin, kBarHeight)
-                        .WithImage(Icon("RoundedPanel"), kCard, true);
+                        .WithImage(Icon("RoundedPanel"), kWhite, true);
     const BarTexts texts = AddBarTexts(bar, kInk, kSoftInk, true);
     moneyText = texts.money;
     peopleCountText = texts.people;
@@ -183,7 +176,7 @@ void GUIManager::Build() {
         UIBuilder b = hud.Child(name).Anchor(Anchor::TopRight).Position(kRight, y).Size(kSize, kSize)
                           .WithImage(Icon("Circle"), kRoundButton).WithButton();
         if (*glyph) {
-            UIBuilder text = b.Child("Glyph").Stretch().WithLabel(glyph, 60, TextAlign::Center, kCard);
+            UIBuilder text = b.Child("Glyph").Stretch().WithLabel(glyph, 60, TextAlign::Center, kWhite);
             Middle(text);
         }
         b.button().OnClick.Subscribe([this] { PlayButtonTouchSound(); });
@@ -192,7 +185,7 @@ void GUIManager::Build() {
     const float buttonsTop = kBarTop + kBarHeight + 30;
     UIBuilder menu = roundButton("MenuButton", buttonsTop, "");
     for (int i = -1; i <= 1; ++i)  // three bars: the usual menu sign
-        menu.Child("Bar" + std::to_string(i + 1)).Position(0, 18.0f * static_cast<float>(i)).Size(56, 9).WithImage(kCard)
+        menu.Child("Bar" + std::to_string(i + 1)).Position(0, 18.0f * static_cast<float>(i)).Size(56, 9).WithImage(kWhite)
             .image().raycastTarget = false;  // taps go to the button
     menuButton = &menu.button();
     bankButton = &roundButton("BankButton", buttonsTop + 160, "<sprite=13>").button();
@@ -214,10 +207,10 @@ void GUIManager::Build() {
     UIBuilder promote = ring.Child("PromoteButton").Size(kButton, kButton).WithImage(Icon("Circle"), kPromote).WithButton();
     promoteButton = &promote.button();
     UIBuilder icon = promote.Child("Icon").Anchor(Anchor::Top).Position(0, 40).Size(200, 130)
-                         .WithLabel("<sprite=6>", 120, TextAlign::Center, kCard);
+                         .WithLabel("<sprite=6>", 120, TextAlign::Center, kWhite);
     Middle(icon);
     UIBuilder word = promote.Child("Label").Anchor(Anchor::Bottom).Position(0, -48).Size(260, 70)
-                         .WithLabel("", 50, TextAlign::Center, kCard);
+                         .WithLabel("", 50, TextAlign::Center, kWhite);
     promoteLabel = &Middle(word).label();
     promoteLabel->text = "<b>" + engine::Term("HUD_Promote") + "</b>";
     promoteButton->OnPress.Subscribe([this] { TapPromoteButton(); });
@@ -234,10 +227,10 @@ void GUIManager::Build() {
     dim.button().OnClick.Subscribe([this] { curtain->CurtainTap(); });
     // The money and earnings stay readable over the dimmed bar: white, exactly over the bar's own.
     UIBuilder ghostBar = curtainRoot.Child("Bar").Anchor(Anchor::StretchTop).Position(0, kBarTop).Size(-2 * kBarMargin, kBarHeight);
-    const BarTexts lit = AddBarTexts(ghostBar, kCard, kCard, false);
+    const BarTexts lit = AddBarTexts(ghostBar, kWhite, kWhite, false);
     curtain->_text = lit.money;
     curtain->_moneysec = lit.earnings;
-    UIBuilder loading = curtainRoot.Child("Loading").Size(160, 160).WithImage(Icon("GaugeRing"), kCard);
+    UIBuilder loading = curtainRoot.Child("Loading").Size(160, 160).WithImage(Icon("GaugeRing"), kWhite);
     loading.image().raycastTarget = false;
     loading.Add<SunburstAnimation>();
     curtain->_loading = &loading.image();
@@ -247,13 +240,13 @@ void GUIManager::Build() {
     auto panel = [&](const char* name, const char* title) -> UIBuilder {
         UIBuilder holder = hud.Child(name).Stretch();
         UIBuilder p = holder.Child("Panel").Anchor(Anchor::StretchBottom).Position(0, -30).Size(-40, 1540)
-                          .WithImage(Icon("RoundedPanel"), kCard, true);
+                          .WithImage(Icon("RoundedPanel"), kWhite, true);
         UIBuilder t = p.Child("Title").Anchor(Anchor::StretchTop).Position(0, 40).Size(-80, 100)
                           .WithLabel(std::string("<b>") + title + "</b>", 64, TextAlign::Center, kInk);
         Middle(t);
         UIBuilder close = p.Child("Close").Anchor(Anchor::TopRight).Position(-30, 30).Size(110, 110)
                               .WithImage(Icon("Circle"), kSoftInk).WithButton();
-        UIBuilder x = close.Child("X").Stretch().WithLabel("<b>X</b>", 54, TextAlign::Center, kCard);
+        UIBuilder x = close.Child("X").Stretch().WithLabel("<b>X</b>", 54, TextAlign::Center, kWhite);
         Middle(x);
         return holder;
     };

@@ -21,6 +21,7 @@
 #include "game/core/houses_manager.h"
 #include "game/core/vehicles_manager.h"
 #include "game/ui/sprites.h"
+#include "game/ui/hud_style.h"
 
 namespace game {
 
@@ -28,6 +29,7 @@ using engine::render::Color;
 using engine::text::TextAlign;
 using engine::ui::Anchor;
 using engine::ui::UIBuilder;
+using namespace hud;
 
 namespace {
 
@@ -38,12 +40,6 @@ double VehicleShare() { return VehiclesManager::Instance ? VehiclesManager::Inst
 double StoreShare() { return BusinessesManager::Instance ? BusinessesManager::Instance->BusinessesUtilization() : kNoShare; }
 double HouseShare() { return HousesManager::Instance ? HousesManager::Instance->HousesUtilization() : kNoShare; }
 
-const engine::render::Sprite& Icon(const char* name) {
-    static const engine::render::Sprite none{};
-    const auto* sheet = engine::render::IconSheet::Default();
-    const engine::render::Sprite* s = sheet ? sheet->Find(name) : nullptr;
-    return s ? *s : none;
-}
 
 }  // namespace
 
@@ -59,8 +55,7 @@ InfoText& InfoText::Create(UIBuilder& hud) {
     shadow.image().raycastTarget = false;
     UIBuilder pill = banner.Child("Background").Stretch().WithImage(Icon("RoundedPanel"), Colors::Instance ? Colors::Instance->InfoPanelInfo : Color{}, true);
     pill.image().raycastTarget = false;
-    constexpr Color kWhite{1, 1, 1, 1};
-    UIBuilder main = pill.Child("Main").Anchor(Anchor::StretchTop).Position(0, 14).Size(-60, 70)
+        UIBuilder main = pill.Child("Main").Anchor(Anchor::StretchTop).Position(0, 14).Size(-60, 70)
                          .WithLabel("", 50, TextAlign::Center, kWhite);
     UIBuilder desc = pill.Child("Description").Anchor(Anchor::StretchBottom).Position(0, -16).Size(-60, 54)
                          .WithLabel("", 38, TextAlign::Center, {1, 1, 1, 0.92f});
