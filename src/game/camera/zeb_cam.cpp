@@ -68,6 +68,8 @@ void ZEBCam::onEnable() {
     upSub_ = engine::Gestures::OnTouchUp.Subscribe([this](const engine::TouchInfo& t) { OnTouchUp(t); });
     cancelSub_ = engine::Gestures::OnTouchCancel.Subscribe([this](const engine::TouchInfo& t) { OnTouchUp(t); });
     pinchSub_ = engine::Gestures::OnPinch.Subscribe([this](const engine::PinchInfo& p) { OnPinch(p); });
+    // The wheel and Ctrl+drag pinch with no finger to lift: their end is the release of the zoom.
+    pinchEndSub_ = engine::Gestures::OnPinchEnd.Subscribe([this](const engine::PinchInfo&) { EndZoom(); });
 }
 
 void ZEBCam::onDisable() {
@@ -76,7 +78,8 @@ void ZEBCam::onDisable() {
     engine::Gestures::OnTouchUp.Unsubscribe(upSub_);
     engine::Gestures::OnTouchCancel.Unsubscribe(cancelSub_);
     engine::Gestures::OnPinch.Unsubscribe(pinchSub_);
-    startSub_ = downSub_ = upSub_ = cancelSub_ = pinchSub_ = {};
+    engine::Gestures::OnPinchEnd.Unsubscribe(pinchEndSub_);
+    startSub_ = downSub_ = upSub_ = cancelSub_ = pinchSub_ = pinchEndSub_ = {};
     if (Instance == this) Instance = nullptr;
 }
 
@@ -155,11 +158,14 @@ void ZEBCam::OnTouchDown(const engine::TouchInfo& touch) {
     _lastDeltas.emplace_back(dx, p.y - _worldStartPoint.y, dz);
 }
 
+void ZEBCam::EndZoom() {
+    if (!_zooming) return;
+    _zooming = false;
+    _zoomingElasticVelocity = 0;
+}
+
 void ZEBCam::OnTouchUp(const engine::TouchInfo& touch) {
-    if (_zooming) {
-        _zooming = false;
-        _zoomingElasticVelocity = 0;
-    }
+    EndZoom();
     if (touch.finger != _movingFinger) return;
     _movingFinger = -1;
     _dragging = false;
@@ -187,7 +193,10 @@ void ZEBCam::OnPinch(const engine::PinchInfo& pinch) {
     StopGlides();
     const float width = static_cast<float>(std::max(1, engine::render3d::Camera::screenSize().x));
     const float d = pinch.delta / width * 2 * (_maxCameraSize - _minCameraSize);
-    setCameraSize(cameraSize() - ElasticZoomingFacator(-d) * d);
+    // The resistance grows with the overshoot, but one large step (a few wheel notches at once)
+    // could still jump past the zone: the zone's ends are the hard limits.
+    const float size = cameraSize() - ElasticZoomingFacator(-d) * d;
+    setCameraSize(std::clamp(size, _minCameraSize / (1 + _elasticZoom), _maxCameraSize * (1 + _elasticZoom)));
 }
 
 void ZEBCam::lateUpdate() {

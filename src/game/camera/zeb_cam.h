@@ -103,6 +103,7 @@ private:
     void OnTouchDown(const engine::TouchInfo& touch);
     void OnTouchUp(const engine::TouchInfo& touch);
     void OnPinch(const engine::PinchInfo& pinch);
+    void EndZoom();
     void StopGlides();
 
     Dimension _x{Direction::X};
@@ -116,7 +117,7 @@ private:
     glm::vec3 _worldStartPoint{0.0f};
     glm::vec3 _smoothVelocity{0.0f};
     std::deque<glm::vec3> _lastDeltas;
-    engine::Subscription startSub_, downSub_, upSub_, cancelSub_, pinchSub_;
+    engine::Subscription startSub_, downSub_, upSub_, cancelSub_, pinchSub_, pinchEndSub_;
 };
 
 // Moves `current` toward `target` like a critically damped spring that takes about `smoothTime`

@@ -149,6 +149,20 @@ TEST_F(ZEBCamTest, ZoomOvershootIsLimitedAndSpringsBackAfterRelease) {
     EXPECT_FLOAT_EQ(cam->ElasticZoomingFacator(0.1f), 0.0f);   // the end of the zone
 }
 
+TEST_F(ZEBCamTest, TheWheelZoomsPastTheFarLimitAndSpringsBackWhenItStops) {
+    stepper.RunFor(0.5);  // clear of the promote lock
+    cam->setCameraSize(44);
+    for (int i = 0; i < 10; ++i) {
+        engine::Gestures::Wheel(-3);  // fingers together: farther out
+        stepper.Frame();
+    }
+    EXPECT_GT(cam->cameraSize(), 45.0f);
+    EXPECT_LE(cam->cameraSize(), 49.5f + 1e-3f);  // never past the elastic zone
+    stepper.RunFor(0.5);  // the wheel's pinch ends, the size springs back
+    EXPECT_FALSE(cam->zooming());
+    EXPECT_NEAR(cam->cameraSize(), 45.0f, 0.05f);
+}
+
 TEST_F(ZEBCamTest, LockedItFollowsItsTargetIgnoresPinchesAndUnlockRestoresTheSize) {
     engine::SceneObject& house = engine::CreateObject("House");
     house.transform().setPosition({10, 0, -8});
