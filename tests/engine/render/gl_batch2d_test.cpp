@@ -15,14 +15,8 @@
 
 #include "engine/app/window.h"
 #include "engine/render/textures.h"
+#include "support/gl_window.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TV_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TV_UNDER_ASAN 1
-#endif
-#endif
 
 namespace engine::render {
 namespace {
@@ -32,19 +26,9 @@ constexpr int kW = 64, kH = 48;
 class GlBatch2DTest : public ::testing::Test {
 protected:
     void SetUp() override {
-#ifdef TV_UNDER_ASAN
-        // The GL driver keeps allocations that the leak checker reports at exit, failing the run.
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        if (!asan || !std::strstr(asan, "detect_leaks=0"))
-            GTEST_SKIP() << "under AddressSanitizer with leak checks (set ASAN_OPTIONS=detect_leaks=0 to run)";
-#endif
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        window_ = std::make_unique<Window>();
-        std::string error;
-        if (!window_->Open("gl test", kW, kH, error)) {
-            window_.reset();
-            GTEST_SKIP() << "no GL context: " << error;
-        }
+        std::string skip;
+        window_ = testing_support::OpenTestWindow("gl test", kW, kH, skip);
+        if (!window_) GTEST_SKIP() << skip;
         batch_ = GlBatch2D::Create();
         ASSERT_NE(batch_, nullptr);
     }

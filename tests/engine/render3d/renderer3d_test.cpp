@@ -20,14 +20,8 @@
 #include "engine/scene/lifecycle.h"
 #include "engine/scene/object.h"
 #include "support/frame_stepper.h"
+#include "support/gl_window.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TV_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TV_UNDER_ASAN 1
-#endif
-#endif
 
 namespace engine::render3d {
 namespace {
@@ -37,20 +31,9 @@ constexpr int kW = 270, kH = 480;
 class Renderer3DTest : public ::testing::Test {
 protected:
     void SetUp() override {
-#ifdef TV_UNDER_ASAN
-        // The GL driver keeps allocations that the leak checker reports at exit, failing the run.
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        if (!asan || !std::strstr(asan, "detect_leaks=0"))
-            GTEST_SKIP() << "under AddressSanitizer with leak checks (set ASAN_OPTIONS=detect_leaks=0 to run)";
-#endif
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        window_ = std::make_unique<Window>();
-        std::string error;
-        if (!window_->Open("render3d test", kW, kH, error)) {
-            window_.reset();
-            GTEST_SKIP() << "no GL context: " << error;
-        }
-        SDL_GL_SetSwapInterval(0);
+        std::string skip;
+        window_ = testing_support::OpenTestWindow("render3d test", kW, kH, skip);
+        if (!window_) GTEST_SKIP() << skip;
         shadowsWere_ = Renderer3D::shadowsEnabled;
 
         // A 20 × 20 green plane, a red 2 × 2 × 2 box on it at the origin, a camera straight above
