@@ -19,8 +19,9 @@ TEST(Window, DrawsTheSceneAndSavesScreenshots) {
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     TempDir data;
     const std::string scripted = data / "scripted.png", atExit = data / "exit.png";
-    auto run = RunTarnvale({"--data-dir", data.path().string(), "--size", "270x480", "--run-for", "1.5",
-                            "--screenshot", atExit},
+    // Fixed frames: the city is on screen after the same number of frames however slow the machine.
+    auto run = RunTarnvale({"--data-dir", data.path().string(), "--size", "270x480", "--fixed-dt", "0.0166667",
+                            "--run-for", "1.5", "--screenshot", atExit},
                            "wait 1\nscreenshot " + scripted + "\nframes 2\n", false);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     for (const std::string& path : {scripted, atExit}) {
