@@ -25,7 +25,7 @@ public:
 
     // A flat convex polygon, its corners in order around it (either way round).
     void Face(std::vector<glm::vec3> corners) {
-        glm::vec3 n = Newell(corners);
+        glm::vec3 n = PolygonNormal(corners);
         const float len = glm::length(n);
         if (!(len > 0.0f)) return;  // degenerate
         n /= len;
@@ -69,18 +69,6 @@ public:
     Mesh Build() { return Mesh(std::move(vertices_), std::move(indices_)); }
 
 private:
-    // The polygon's normal times twice its area, robust for any number of corners.
-    static glm::vec3 Newell(const std::vector<glm::vec3>& p) {
-        glm::vec3 n(0.0f);
-        for (size_t i = 0; i < p.size(); ++i) {
-            const glm::vec3& a = p[i];
-            const glm::vec3& b = p[(i + 1) % p.size()];
-            n.x += (a.y - b.y) * (a.z + b.z);
-            n.y += (a.z - b.z) * (a.x + b.x);
-            n.z += (a.x - b.x) * (a.y + b.y);
-        }
-        return n;
-    }
 
     glm::vec3 inside_;
     glm::vec4 color_;
@@ -250,6 +238,18 @@ Mesh MergeMeshes(std::span<const MeshPart> parts) {
         }
     }
     return Mesh(std::move(vertices), std::move(indices));
+}
+
+glm::vec3 PolygonNormal(std::span<const glm::vec3> p) {
+    glm::vec3 n(0.0f);
+    for (size_t i = 0; i < p.size(); ++i) {
+        const glm::vec3& a = p[i];
+        const glm::vec3& b = p[(i + 1) % p.size()];
+        n.x += (a.y - b.y) * (a.z + b.z);
+        n.y += (a.z - b.z) * (a.x + b.x);
+        n.z += (a.x - b.x) * (a.y + b.y);
+    }
+    return n;
 }
 
 }  // namespace engine::render3d

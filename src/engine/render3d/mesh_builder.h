@@ -29,6 +29,10 @@ Mesh MakeGableRoof(glm::vec2 base, float height, glm::vec4 color = glm::vec4(1.0
 // A UV sphere of `segments` (3 or more) around and `rings` (2 or more) from pole to pole, resting on y = 0.
 Mesh MakeSphere(float radius, int segments, int rings, glm::vec4 color = glm::vec4(1.0f), bool smooth = false);
 
+// The normal of a polygon's plane times twice its area (Newell's method: robust for any number of
+// corners, slightly non-planar ones included). Its direction follows the winding of mesh.h.
+glm::vec3 PolygonNormal(std::span<const glm::vec3> corners);
+
 // A part of a merged mesh: its mesh, where it goes, and a colour multiplying its vertex colours.
 struct MeshPart {
     const Mesh* mesh = nullptr;

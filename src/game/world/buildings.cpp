@@ -146,9 +146,11 @@ void PlotBuilding::SetCoin() {
     if (_coin) _coin->SetCoin(CanBuildNext());
 }
 
-void PlotBuilding::SetWarningCones(bool on) {
-    for (InfoCone* cone : GetComponentsInChildren<InfoCone>(true)) cone->object().SetActive(on);
+void ShowInfoCones(const engine::Component& owner, bool on) {
+    for (InfoCone* cone : owner.GetComponentsInChildren<InfoCone>(true)) cone->object().SetActive(on);
 }
+
+void PlotBuilding::SetWarningCones(bool on) { ShowInfoCones(*this, on); }
 
 void PlotBuilding::OnTap(const engine::TouchInfo& touch) {
     // The interface lies over the city: a touch that began on it never reaches a building.

@@ -92,6 +92,9 @@ protected:
     void onDisable() override;
 };
 
+// Shows (hides) every warning cone below `owner`'s object, inactive ones included.
+void ShowInfoCones(const engine::Component& owner, bool on);
+
 // What houses and stores share: the two looks, the coin, the citizens' points, taps and cones.
 // Build it inactive, set the fields, then activate: the coin is looked up when it wakes.
 class PlotBuilding : public engine::Component {

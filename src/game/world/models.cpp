@@ -106,18 +106,6 @@ const Mesh& UnitBall(int detail) {
 glm::mat4 Translate(glm::vec3 p) { return glm::translate(glm::mat4(1.0f), p); }
 glm::mat4 RotateY(float degrees) { return glm::rotate(glm::mat4(1.0f), glm::radians(degrees), glm::vec3(0, 1, 0)); }
 
-// The normal of a polygon times twice its area (Newell's method, fine for any number of corners).
-glm::vec3 PolygonNormal(std::span<const glm::vec3> p) {
-    glm::vec3 n(0.0f);
-    for (size_t i = 0; i < p.size(); ++i) {
-        const glm::vec3& a = p[i];
-        const glm::vec3& b = p[(i + 1) % p.size()];
-        n.x += (a.y - b.y) * (a.z + b.z);
-        n.y += (a.z - b.z) * (a.x + b.x);
-        n.z += (a.x - b.x) * (a.y + b.y);
-    }
-    return n;
-}
 
 // Twice the signed area of a polygon in the plane (positive when it turns counter-clockwise in
 // x-y terms).
@@ -206,7 +194,7 @@ public:
         p.reserve(corners.size());
         for (const glm::vec3& c : corners) p.push_back(glm::vec3(frame * glm::vec4(c, 1.0f)));
         const glm::vec3 in = glm::vec3(frame * glm::vec4(inside, 1.0f));
-        glm::vec3 n = PolygonNormal(p);
+        glm::vec3 n = engine::render3d::PolygonNormal(p);
         const float length = glm::length(n);
         if (!(length > 1e-9f)) return;
         n /= length;

@@ -148,9 +148,7 @@ void VehicleObject::onDestroy() {
 
 void VehicleObject::Drive() { Driving = true; }
 
-void VehicleObject::SetWarningCones(bool on) {
-    for (InfoCone* cone : GetComponentsInChildren<InfoCone>(true)) cone->object().SetActive(on);
-}
+void VehicleObject::SetWarningCones(bool on) { ShowInfoCones(*this, on); }
 
 void VehicleObject::OnTap(const engine::TouchInfo& touch) {
     if (Driving || touch.pickedObject.get() != &object()) return;
