@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/app/app.h"
-#include "game/core/boot.h"
+#include "game/boot/boot.h"
 
 int main(int argc, char** argv) {
     std::string error;

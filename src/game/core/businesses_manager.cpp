@@ -8,9 +8,9 @@
 #include "game/core/people_manager.h"
 #include "game/core/prestidge_manager.h"
 #include "game/platform/haptic_feedback.h"
+#include "game/platform/notifications.h"
 #include "game/platform/sfx_manager.h"
 #include "game/progression/upgrades_manager.h"
-#include "game/ui/notifications.h"
 
 namespace game {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/core/event.h"
-#include "game/ui/notifications.h"
+#include "game/platform/notifications.h"
 
 namespace game {
 

@@ -14,8 +14,8 @@
 #include "game/core/houses_manager.h"
 #include "game/core/prestidge_manager.h"
 #include "game/core/vehicles_manager.h"
+#include "game/platform/notifications.h"
 #include "game/progression/upgrades_manager.h"
-#include "game/ui/notifications.h"
 
 namespace game {
 

@@ -12,9 +12,9 @@
 #include "engine/time/game_time.h"
 #include "game/core/houses_manager.h"
 #include "game/platform/haptic_feedback.h"
+#include "game/platform/notifications.h"
 #include "game/platform/sfx_manager.h"
 #include "game/progression/upgrades_manager.h"
-#include "game/ui/notifications.h"
 
 namespace game {
 

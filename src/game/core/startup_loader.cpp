@@ -6,7 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/sched/waits.h"
-#include "game/core/boot.h"
+#include "game/core/scenes.h"
 #include "game/persistence/save_manager.h"
 
 namespace game {

@@ -31,6 +31,7 @@
 #include "game/ui/sprites.h"
 #include "game/ui/widgets.h"
 #include "game/ui/hud_style.h"
+#include "game/world/building_requests.h"
 
 namespace game {
 
@@ -125,6 +126,7 @@ void GUIManager::HideAllPanels() {
 
 void GUIManager::awake() {
     Instance = this;
+    BuildingPanelRequests::CityCovered = &GUIManager::SomePanelActive;
     Build();
     cityLoadedSub_ = CityManager::CityLoaded.Subscribe([this] { SetupUI(); });
 }

@@ -26,7 +26,6 @@
 #include "game/core/houses_manager.h"
 #include "game/platform/haptic_feedback.h"
 #include "game/platform/sfx_manager.h"
-#include "game/ui/gui_manager.h"
 #include "game/world/building_requests.h"
 #include "game/world/vehicle_object.h"
 
@@ -154,7 +153,7 @@ void PlotBuilding::SetWarningCones(bool on) { ShowInfoCones(*this, on); }
 
 void PlotBuilding::OnTap(const engine::TouchInfo& touch) {
     // The interface lies over the city: a touch that began on it never reaches a building.
-    if (GUIManager::SomePanelActive() || touch.overUI) return;
+    if (BuildingPanelRequests::CityIsCovered() || touch.overUI) return;
     for (const engine::SceneObject* o = touch.pickedObject.get(); o; o = o->parent()) {
         if (o == &object()) {
             OnTapped();

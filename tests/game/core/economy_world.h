@@ -28,9 +28,9 @@
 #include "game/persistence/save_manager.h"
 #include "game/persistence/zeb_time.h"
 #include "game/platform/haptic_feedback.h"
+#include "game/platform/notifications.h"
 #include "game/platform/sfx_manager.h"
 #include "game/progression/upgrades_manager.h"
-#include "game/ui/notifications.h"
 #include "support/frame_stepper.h"
 
 namespace economy_test {

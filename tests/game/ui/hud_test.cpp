@@ -25,6 +25,7 @@
 #include "game/ui/gui_manager.h"
 #include "game/ui/panel_base.h"
 #include "game/ui/widgets.h"
+#include "game/world/building_requests.h"
 #include "support/frame_stepper.h"
 
 using namespace game;
@@ -81,6 +82,7 @@ TEST_F(HudPanelsTest, OpeningAPanelClosesTheOpenOneWithOneSoundEach) {
 
     hud->menuButton->Click();
     EXPECT_TRUE(GUIManager::SomePanelActive());
+    EXPECT_TRUE(BuildingPanelRequests::CityIsCovered());  // the city's buildings ignore taps now
     EXPECT_FALSE(menu->hidden());
     Run(0.2);
     EXPECT_TRUE(menu->Active());
@@ -117,6 +119,7 @@ TEST_F(HudPanelsTest, ShowTogglesAndHidingAHiddenPanelDoesNothing) {
     EXPECT_TRUE(log.contains("Show -> Hide"));
     EXPECT_TRUE(menu->hidden());
     EXPECT_FALSE(GUIManager::SomePanelActive());
+    EXPECT_FALSE(BuildingPanelRequests::CityIsCovered());
     EXPECT_EQ(events.seen, "H");
 
     // Show while it is still sliding out toggles to Hide, which has nothing to do: it stays closed.

@@ -16,7 +16,6 @@
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
 #include "engine/tween/tweens.h"
-#include "game/ui/gui_manager.h"
 #include "game/world/building_requests.h"
 #include "game/world/city_layout.h"
 #include "game/world/city_scene.h"
@@ -83,9 +82,13 @@ protected:
         BuildingPanelRequests::ShowHouse = [this](int32_t id) { taps.push_back("house " + std::to_string(id)); };
         BuildingPanelRequests::ShowStore = [this](int32_t id) { taps.push_back("store " + std::to_string(id)); };
         BuildingPanelRequests::ShowCar = [this](int32_t id) { taps.push_back("car " + std::to_string(id)); };
+        // The HUD answers this in the game; here a panel is open while `panelOpen` is set.
+        panelOpen = false;
+        BuildingPanelRequests::CityCovered = [] { return panelOpen; };
     }
     void TearDown() override {
         BuildingPanelRequests::ShowHouse = BuildingPanelRequests::ShowStore = BuildingPanelRequests::ShowCar = nullptr;
+        BuildingPanelRequests::CityCovered = nullptr;
         engine::Tweens::KillAll();
         engine::Gestures::Reset();
         EconomyWorld::TearDown();
@@ -116,6 +119,7 @@ protected:
     }
 
     std::vector<std::string> taps;
+    static inline bool panelOpen = false;
 };
 
 TEST_F(BuildingsTest, BuiltAtLoadShowsAtOnceWithoutEffectAndALaterPurchasePlaysItOnThatHouseOnly) {
@@ -192,9 +196,9 @@ TEST_F(BuildingsTest, TapsReachTheBuildingThroughItsChildrenOnlyWhenNoPanelIsOpe
     Tap(&other);
     Tap(nullptr);
     EXPECT_EQ(taps.size(), 1u);
-    GUIManager::FireOnPanelActive();  // a panel is open
+    panelOpen = true;
     Tap(HouseAt(100)->notBuilt);
-    GUIManager::FireOnPanelHide();
+    panelOpen = false;
     Tap(HouseAt(100)->notBuilt);
     EXPECT_EQ(taps, (std::vector<std::string>{"store 201", "house 100"}));
     EXPECT_EQ(HapticFeedback::Calls().back(), FeedbackType::Selection);

@@ -1,9 +1,9 @@
 // The economy's script actions: what each does, and the errors a script sees.
-#include "game/core/economy_actions.h"
+#include "game/boot/economy_actions.h"
 
 #include <gtest/gtest.h>
 
-#include "economy_world.h"
+#include "../core/economy_world.h"
 #include "engine/app/app.h"
 
 namespace economy_test {

@@ -1,5 +1,5 @@
 // The economy's script actions.
-#include "game/core/economy_actions.h"
+#include "game/boot/economy_actions.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,5 +1,5 @@
 // Scene registration, the first load and the script actions of the game.
-#include "game/core/boot.h"
+#include "game/boot/boot.h"
 
 #include <string>
 
@@ -11,9 +11,9 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/event_system.h"
+#include "game/boot/economy_actions.h"
 #include "game/core/city_manager.h"
 #include "game/core/city_world.h"
-#include "game/core/economy_actions.h"
 #include "game/core/economy_tables.h"
 #include "game/core/startup_loader.h"
 #include "game/persistence/save_manager.h"

@@ -1,5 +1,5 @@
 // The recording stand-in of the in-game notifications.
-#include "game/ui/notifications.h"
+#include "game/platform/notifications.h"
 
 #include <utility>
 
