@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "engine/app/window.h"
+#include "engine/physics/physics.h"
 #include "engine/render3d/components.h"
 #include "engine/render3d/mesh_builder.h"
-#include "engine/render3d/physics.h"
 #include "engine/render3d/renderer3d.h"
 #include "engine/scene/lifecycle.h"
 #include "engine/scene/object.h"
@@ -27,6 +27,7 @@ namespace {
 
 using namespace engine;
 using namespace engine::render3d;
+using namespace engine::physics;
 
 constexpr int kW = 540, kH = 960;
 

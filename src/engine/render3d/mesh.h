@@ -8,7 +8,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/render3d/geometry.h"
+#include "engine/geometry/geometry.h"
 
 namespace engine::render3d {
 

@@ -9,8 +9,8 @@ namespace engine::render3d {
 SceneObject* PickObject(glm::vec2 pixel, uint32_t layerMask) {
     const Camera* camera = Camera::main();
     if (!camera) return nullptr;
-    const std::optional<RaycastHit> hit =
-        Physics::Raycast(camera->ScreenPointToRay(pixel), std::numeric_limits<float>::infinity(), layerMask);
+    const std::optional<physics::RaycastHit> hit =
+        physics::Physics::Raycast(camera->ScreenPointToRay(pixel), std::numeric_limits<float>::infinity(), layerMask);
     return hit ? hit->object : nullptr;
 }
 

@@ -19,7 +19,7 @@
 #include "engine/render/textures.h"
 #include "engine/render/gl_program.h"
 #include "engine/render3d/components.h"
-#include "engine/render3d/geometry.h"
+#include "engine/geometry/geometry.h"
 #include "engine/render3d/material.h"
 #include "engine/render3d/mesh.h"
 #include "engine/scene/transform.h"

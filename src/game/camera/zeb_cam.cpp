@@ -6,8 +6,8 @@
 
 #include "engine/core/log.h"
 #include "engine/input/gestures.h"
+#include "engine/physics/physics.h"
 #include "engine/render3d/components.h"
-#include "engine/render3d/physics.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
 #include "engine/time/game_time.h"
@@ -104,7 +104,7 @@ bool ZEBCam::CanMoveZ(float distance) const {
 
 std::optional<glm::vec3> GroundUnder(const engine::render3d::Camera* camera, uint32_t groundLayers, glm::vec2 screenPoint) {
     if (!camera) return std::nullopt;
-    const auto hit = engine::render3d::Physics::Raycast(camera->ScreenPointToRay(screenPoint),
+    const auto hit = engine::physics::Physics::Raycast(camera->ScreenPointToRay(screenPoint),
                                                         std::numeric_limits<float>::infinity(), groundLayers);
     if (!hit) return std::nullopt;
     return hit->point;

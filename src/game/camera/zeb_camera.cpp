@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "engine/input/gestures.h"
+#include "engine/physics/physics.h"
 #include "engine/render3d/components.h"
-#include "engine/render3d/physics.h"
 #include "engine/scene/transform.h"
 #include "engine/time/game_time.h"
 #include "game/camera/zeb_cam.h"

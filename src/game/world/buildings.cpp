@@ -7,13 +7,13 @@
 #include "engine/core/format.h"
 #include "engine/core/random.h"
 #include "engine/input/gestures.h"
+#include "engine/physics/physics.h"
 #include "engine/render/batch2d.h"
 #include "engine/render/icon_sheet.h"
 #include "engine/render/renderer2d.h"
 #include "engine/render3d/components.h"
 #include "engine/render3d/material.h"
 #include "engine/render3d/particles.h"
-#include "engine/render3d/physics.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
 #include "engine/sched/waits.h"
@@ -40,7 +40,7 @@ inline constexpr int kWorldOverlayOrder = -100;
 namespace {
 // The build effect over the first box collider of a building's built look.
 void PlayBuildEffect(engine::SceneObject& built) {
-    auto* box = built.GetComponentInChildren<engine::render3d::BoxCollider>(true);
+    auto* box = built.GetComponentInChildren<engine::physics::BoxCollider>(true);
     if (box && BuildParticleObject::Instance) BuildParticleObject::Instance->SetupParticle(box->transform());
 }
 }  // namespace
@@ -69,7 +69,7 @@ void BuildParticleObject::onDestroy() {
 }
 
 void BuildParticleObject::SetupParticle(engine::Transform& parent) {
-    auto* box = parent.object().GetComponent<engine::render3d::BoxCollider>();
+    auto* box = parent.object().GetComponent<engine::physics::BoxCollider>();
     if (!particles || !box) return;
     particles->shapePosition = box->center;
     particles->shapeScale = box->size * 1.2f;

@@ -25,7 +25,7 @@ namespace game {
 namespace {
 
 using engine::SceneObject;
-using engine::render3d::BoxCollider;
+using engine::physics::BoxCollider;
 using engine::render3d::Material;
 using engine::render3d::Mesh;
 using engine::render3d::MeshRenderer;
@@ -180,7 +180,7 @@ void AddCamera(engine::Scene& scene, const CityLayout& layout) {
     camera.clearColor = {0.40f, 0.78f, 0.86f};
     ZEBCam& cam = rig.AddComponent<ZEBCam>();
     cam._camera = &camera;
-    cam._groundLayer = engine::render3d::LayerBit(kGroundLayer);
+    cam._groundLayer = engine::physics::LayerBit(kGroundLayer);
     cam._cameraRect = c.cameraRect;
     cam._startCameraSize = c.startCameraSize;
     cam._minCameraSize = c.minCameraSize;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/render3d/physics.h"
+#include "engine/physics/physics.h"
 
 namespace engine {
 class Scene;
@@ -19,7 +19,7 @@ inline constexpr int kGroundLayer = 8;
 inline constexpr int kBuildingsLayer = 9;
 inline constexpr int kVehiclesLayer = 10;
 inline constexpr uint32_t TouchPickableLayers =
-    engine::render3d::LayerBit(kBuildingsLayer) | engine::render3d::LayerBit(kVehiclesLayer);
+    engine::physics::LayerBit(kBuildingsLayer) | engine::physics::LayerBit(kVehiclesLayer);
 
 // Adds the city's objects to `scene` (they wake when the scene activates).
 void BuildCityScene(engine::Scene& scene, const CityLayout& layout);

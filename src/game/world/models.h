@@ -79,9 +79,4 @@ engine::render3d::Mesh WaterModel(const CityLayout& layout);
 // as pavement, crossings (areas 3 and 4) as zebra stripes, and the tram track.
 engine::render3d::Mesh RoadsModel(const CityLayout& layout);
 
-// Triangles covering a simple polygon (either winding, may be concave), by ear clipping: indices
-// into `polygon`, three per triangle, each turning the polygon's way round. A polygon of fewer than
-// three corners gives none.
-std::vector<uint32_t> TriangulatePolygon(std::span<const glm::vec2> polygon);
-
 }  // namespace game

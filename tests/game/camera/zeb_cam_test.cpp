@@ -9,8 +9,8 @@
 
 #include "engine/input/gestures.h"
 #include "engine/input/pointer.h"
+#include "engine/physics/physics.h"
 #include "engine/render3d/components.h"
-#include "engine/render3d/physics.h"
 #include "engine/scene/lifecycle.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
@@ -40,7 +40,7 @@ protected:
         engine::render3d::Camera::SetScreenSize(540, 960);
         engine::SceneObject& ground = engine::CreateObject("Ground");
         ground.setLayer(kGroundLayer);
-        ground.AddComponent<engine::render3d::BoxCollider>(glm::vec3(0, -0.5f, 0), glm::vec3(2000, 1, 2000));
+        ground.AddComponent<engine::physics::BoxCollider>(glm::vec3(0, -0.5f, 0), glm::vec3(2000, 1, 2000));
         engine::SceneObject& rig = engine::CreateObject("Rig");
         rig.SetActive(false);
         engine::SceneObject& eye = engine::CreateObject("Camera");
@@ -50,7 +50,7 @@ protected:
         camera = &eye.AddComponent<engine::render3d::Camera>();
         cam = &rig.AddComponent<ZEBCam>();
         cam->_camera = camera;
-        cam->_groundLayer = engine::render3d::LayerBit(kGroundLayer);
+        cam->_groundLayer = engine::physics::LayerBit(kGroundLayer);
         cam->_cameraRect = engine::Rect{-50, -50, 100, 100};
         rig.SetActive(true);
         stepper.Frame();

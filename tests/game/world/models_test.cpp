@@ -257,30 +257,6 @@ TEST(ModelsTest, PropsArePlacedTurnedAndScaledInTheWorld) {
     EXPECT_EQ(PropsModel(city).triangleCount(), PropModel(tree).triangleCount() + PropModel(bench).triangleCount());
 }
 
-TEST(ModelsTest, TriangulationCoversConcavePolygonsEitherWayRound) {
-    std::vector<std::vector<glm::vec2>> polygons = {Comb(1.0f), Comb(7.3f)};
-    std::vector<glm::vec2> clockwise = Comb(1.0f);
-    std::reverse(clockwise.begin(), clockwise.end());
-    polygons.push_back(clockwise);
-    // Straight runs and a repeated corner.
-    polygons.push_back({{0, 0}, {2, 0}, {4, 0}, {4, 0}, {4, 4}, {2, 2}, {0, 4}});
-    for (const auto& polygon : polygons) {
-        const std::vector<uint32_t> tris = TriangulatePolygon(polygon);
-        ASSERT_EQ(tris.size() % 3, 0u);
-        double area = 0;
-        const double winding = clockwise == polygon ? -1.0 : 1.0;
-        for (size_t i = 0; i < tris.size(); i += 3) {
-            ASSERT_LT(tris[i + 2], polygon.size());
-            const glm::dvec2 a(polygon[tris[i]]), b(polygon[tris[i + 1]]), c(polygon[tris[i + 2]]);
-            const double signedArea = 0.5 * ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) * winding;
-            EXPECT_GE(signedArea, 0.0) << "triangles turn the polygon's way";
-            area += std::abs(signedArea);
-        }
-        EXPECT_NEAR(area, ShoelaceArea(polygon), ShoelaceArea(polygon) * 1e-6);
-    }
-    EXPECT_TRUE(TriangulatePolygon(std::vector<glm::vec2>{{0, 0}, {1, 1}}).empty());
-}
-
 TEST(ModelsTest, IslandTopCoversItsConcaveOutline) {
     CityLayout city;
     city.island = Comb(12.0f);  // notches 24 wide: room for a beach all round

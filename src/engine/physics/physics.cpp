@@ -1,9 +1,9 @@
 // Ray casts: a cheap world-bounds test first, then the exact test in each candidate box's space.
-#include "engine/render3d/physics.h"
+#include "engine/physics/physics.h"
 
 #include "engine/scene/object.h"
 
-namespace engine::render3d {
+namespace engine::physics {
 
 int BoxCollider::layer() const { return object().layer(); }
 
@@ -43,4 +43,4 @@ std::optional<RaycastHit> Physics::Raycast(const Ray& ray, float maxDistance, ui
     return best;
 }
 
-}  // namespace engine::render3d
+}  // namespace engine::physics

@@ -1,6 +1,6 @@
 // Ray casts: entering boxes from outside (not from inside), nearest hits, layer masks, inactive
 // objects and disabled colliders, turned and scaled colliders, and the world picker.
-#include "engine/render3d/physics.h"
+#include "engine/physics/physics.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,11 @@
 #include "engine/scene/object.h"
 #include "support/frame_stepper.h"
 
-namespace engine::render3d {
+namespace engine::physics {
 namespace {
+
+using render3d::Camera;
+using render3d::InstallWorldPicker;
 
 void ExpectVec(glm::vec3 got, glm::vec3 want, const char* what, float tolerance = 1e-4f) {
     EXPECT_NEAR(got.x, want.x, tolerance) << what;
@@ -169,4 +172,4 @@ TEST_F(RaycastTest, WorldPickerCastsFromTheMainCamera) {
 }
 
 }  // namespace
-}  // namespace engine::render3d
+}  // namespace engine::physics

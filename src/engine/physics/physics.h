@@ -1,4 +1,5 @@
-// Box colliders on scene objects and ray casts against them (picking buildings from a touch).
+// Box colliders on scene objects and ray casts against them (picking buildings from a touch, the
+// ground under the camera).
 #pragma once
 
 #include <cstdint>
@@ -8,15 +9,15 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/render3d/components.h"
-#include "engine/render3d/geometry.h"
+#include "engine/geometry/geometry.h"
 #include "engine/scene/component.h"
+#include "engine/scene/enabled_list.h"
 
 namespace engine {
 class SceneObject;
 }
 
-namespace engine::render3d {
+namespace engine::physics {
 
 inline constexpr uint32_t kAllLayers = 0xffffffffu;
 // The mask bit of a layer (0..31); layers outside that range are in no mask.
@@ -64,4 +65,4 @@ public:
                                              uint32_t layerMask = kAllLayers);
 };
 
-}  // namespace engine::render3d
+}  // namespace engine::physics

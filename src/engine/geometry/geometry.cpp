@@ -1,11 +1,11 @@
 // Bounds transforms, ray-box entry and frustum plane tests.
-#include "engine/render3d/geometry.h"
+#include "engine/geometry/geometry.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
-namespace engine::render3d {
+namespace engine {
 
 std::array<glm::vec3, 8> Bounds::Corners() const {
     return {glm::vec3(min.x, min.y, min.z), glm::vec3(max.x, min.y, min.z), glm::vec3(min.x, max.y, min.z),
@@ -115,4 +115,4 @@ std::vector<glm::vec3> Frustum::Clip(const Bounds& box) const {
     return out;
 }
 
-}  // namespace engine::render3d
+}  // namespace engine

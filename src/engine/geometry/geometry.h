@@ -8,7 +8,7 @@
 
 #include <glm/glm.hpp>
 
-namespace engine::render3d {
+namespace engine {
 
 // An axis-aligned box. A default one is empty (min > max) and grows with Encapsulate.
 struct Bounds {
@@ -65,4 +65,4 @@ private:
     std::array<glm::vec3, 8> corners_;
 };
 
-}  // namespace engine::render3d
+}  // namespace engine
