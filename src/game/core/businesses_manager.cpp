@@ -7,6 +7,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/people_manager.h"
 #include "game/core/prestidge_manager.h"
+#include "game/core/sprite_index.h"
 #include "game/platform/haptic_feedback.h"
 #include "game/platform/notifications.h"
 #include "game/platform/sfx_manager.h"
@@ -132,7 +133,8 @@ void BusinessesManager::CheckCapacity() {
                 // Appended piece by piece: GCC 12 warns falsely on "\n" + a temporary string.
                 text += '\n';
                 text += engine::Term("Stores_BuyN");
-                text += " <sprite=1>";
+                text += ' ';
+                text += SpriteTag(SpriteIndex::Store);
             }
             return text;
         },

@@ -11,6 +11,7 @@
 #include "game/core/city_manager.h"
 #include "game/core/game_manager.h"
 #include "game/core/people_manager.h"
+#include "game/core/sprite_index.h"
 #include "game/platform/haptic_feedback.h"
 #include "game/platform/notifications.h"
 #include "game/platform/sfx_manager.h"
@@ -148,7 +149,7 @@ void HousesManager::SetUpHouses(const std::vector<HouseSave>& records) {
 std::string HousesManager::CapacityHint() const {
     const std::span<const HouseData> available = HousesAvailableInCurrentCity();
     const bool canBuyMore = std::any_of(available.begin(), available.end(), [](const HouseData& h) { return !h.Built; });
-    if (canBuyMore) return engine::Term("Houses_BuyN") + " <sprite=8>";
+    if (canBuyMore) return engine::Term("Houses_BuyN") + " " + SpriteTag(SpriteIndex::House);
     const std::string cityName = CityManager::instance ? CityManager::instance->CurrentCity.Name : std::string();
     return engine::Format(engine::Term("Houses_NoSpace"), cityName) + "\n" + engine::Term("Houses_CityInfo");
 }

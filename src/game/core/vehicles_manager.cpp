@@ -6,6 +6,7 @@
 #include "game/core/city_manager.h"
 #include "game/core/game_manager.h"
 #include "game/core/people_manager.h"
+#include "game/core/sprite_index.h"
 #include "game/platform/haptic_feedback.h"
 #include "game/platform/notifications.h"
 #include "game/platform/sfx_manager.h"
@@ -84,7 +85,8 @@ void VehiclesManager::CheckCapacity() {
                 // Appended piece by piece: GCC 12 warns falsely on "\n" + a temporary string.
                 text += '\n';
                 text += engine::Term("Cars_BuyN");
-                text += " <sprite=0>";
+                text += ' ';
+                text += SpriteTag(SpriteIndex::Vehicle);
             }
             return text;
         },

@@ -36,29 +36,14 @@ using namespace hud;
 
 namespace {
 
-// Beside the shared palette: a pale cell for the figure the object gives, and the bar.
-constexpr Color kCell{0.93f, 0.95f, 0.99f, 1};
-constexpr Color kBarTrack{0.86f, 0.89f, 0.94f, 1};
-constexpr Color kBarFill{0.33f, 0.80f, 0.36f, 1};
-
 // Reference pixels (1080 wide). About 40% of the screen's height, so the tapped building stays in
 // view above the card.
 constexpr float kCardHeight = 770;
 constexpr float kMargin = 48;
 
-const Sprite& SheetSprite(const char* name) {
-    static const Sprite none{};
-    const engine::render::IconSheet* sheet = engine::render::IconSheet::Default();
-    const Sprite* s = sheet ? sheet->Find(name) : nullptr;
-    return s ? *s : none;
-}
-
-// One line, centred vertically; decoration, so taps pass to what lies below.
+// One line, centred vertically, shrunk to fit; decoration, so taps pass to what lies below.
 engine::ui::Label& Line(UIBuilder b) {
-    engine::ui::Label& label = b.label();
-    label.raycastTarget = false;
-    label.verticalAlign = engine::text::VerticalAlign::Middle;
-    label.wordWrap = false;
+    engine::ui::Label& label = OneLine(b).label();
     label.autoShrink = true;
     return label;
 }
@@ -75,21 +60,25 @@ std::string Count(double value) { return NumbersTools::FormatedShortTextWithoutD
 std::string Rate(double value) { return NumbersTools::FormatShort(value); }
 
 // "{0}{1}/{2}": an icon, what is used and what there is room for.
-std::string UsedOfRoom(const char* icon, double used, double room, std::string (*format)(double) = Count) {
+std::string UsedOfRoom(const std::string& icon, double used, double room, std::string (*format)(double) = Count) {
     return engine::Format("{0}{1}/{2}", icon, format(used), format(room));
 }
 
-std::string PerSecond(const char* icon, double capacity) { return engine::Format("+{0}{1}/SEC", icon, Rate(capacity)); }
+std::string PerSecond(const std::string& icon, double capacity) { return engine::Format("+{0}{1}/SEC", icon, Rate(capacity)); }
 
 }  // namespace
 
 BuildingPanel& BuildingPanel::Create(UIBuilder& hud) {
     const Sprites* sprites = Sprites::Instance;
     UIBuilder holder = hud.Child("BuildingPanel").Stretch();
-    UIBuilder card = holder.Child("Panel").Anchor(Anchor::StretchBottom).Position(0, -30).Size(-40, kCardHeight)
-                         .WithImage(SheetSprite("RoundedPanel"), kWhite, true);
+    UIBuilder card = holder.Child("Panel").Anchor(Anchor::StretchBottom).Position(0, -30).Size(-40, kCardHeight);
+    PanelFrameLook look;
+    look.title = false;  // the header below: the kind's picture and its name
+    look.closeSize = 104;
+    look.closeInset = 28;
+    const PanelFrame frame = AddPanelFrame(card, "", look);
 
-    // --- header: the picture of the object's kind, its name, the close button ---
+    // --- header: the picture of the object's kind and its name ---
     UIBuilder icon = card.Child("Icon").Anchor(Anchor::TopLeft).Position(kMargin, 30).Size(120, 120)
                          .WithImage(sprites ? sprites->House : Sprite{});
     icon.image().preserveAspect = true;
@@ -97,9 +86,6 @@ BuildingPanel& BuildingPanel::Create(UIBuilder& hud) {
     engine::ui::Label& header =
         Line(card.Child("Header").Anchor(Anchor::TopLeft).Position(kMargin + 150, 30).Size(640, 120)
                  .WithLabel("", 68, TextAlign::Left, kInk));
-    UIBuilder close = card.Child("Close").Anchor(Anchor::TopRight).Position(-28, 28).Size(104, 104)
-                          .WithImage(SheetSprite("Circle"), kSoftInk).WithButton();
-    Line(close.Child("X").Stretch().WithLabel("<b>X</b>", 54, TextAlign::Center, kWhite));
 
     // --- what the object gives, large ---
     UIBuilder cell = card.Child("Benefit").Anchor(Anchor::StretchTop).Position(0, 170).Size(-2 * kMargin, 200)
@@ -117,16 +103,16 @@ BuildingPanel& BuildingPanel::Create(UIBuilder& hud) {
         Line(card.Child("CityUtilization").Anchor(Anchor::TopRight).Position(-kMargin, 390).Size(520, 64)
                  .WithLabel("", 46, TextAlign::Right, kInk));
     UIBuilder track = card.Child("Utilization").Anchor(Anchor::StretchTop).Position(0, 462).Size(-2 * kMargin, 52)
-                          .WithImage(SheetSprite("Bar"), kBarTrack, true);
+                          .WithImage(Icon("Bar"), kBarTrack, true);
     track.image().raycastTarget = false;
-    UIBuilder fill = track.Child("Fill").Stretch().WithImage(SheetSprite("Bar"), kBarFill, true);
+    UIBuilder fill = track.Child("Fill").Stretch().WithImage(Icon("Bar"), kGreen, true);
     fill.image().raycastTarget = false;
     fill.image().fillMethod = engine::ui::FillMethod::Horizontal;
     fill.image().fillAmount = 0;
     ProgressBar& bar = track.Add<ProgressBar>();
     bar.bar = &fill.image();
     bar.barBackground = &track.image();
-    bar.BarColor = kBarFill;
+    bar.BarColor = kGreen;
     bar.BarBackGroundColor = kBarTrack;
 
     // --- the buy button with the price, or the tick when the object is owned ---
@@ -158,7 +144,7 @@ BuildingPanel& BuildingPanel::Create(UIBuilder& hud) {
     panel._buttonImage = &buy.image();
     panel._check = &check.object();
     button.OnClick.Subscribe([&panel] { panel.ButtonClick(); });
-    close.button().OnClick.Subscribe([&panel] { panel.Hide(); });
+    frame.close->OnClick.Subscribe([&panel] { panel.Hide(); });
     panel.InstantHide();  // the card was laid out at its resting place: the panel takes it from there
     return panel;
 }
@@ -287,10 +273,10 @@ void BuildingPanel::Setup() {
                 found = true;
                 built = house->Built;
                 price = house->BuildCostReduced();
-                if (_benefit) _benefit->text = UsedOfRoom("<sprite=6>", house->PeopleCount, house->Capacity());
+                if (_benefit) _benefit->text = UsedOfRoom(Tag(SpriteIndex::Citizens), house->PeopleCount, house->Capacity());
             }
             const double capacity = houses ? houses->HousesCapacity() : 0;
-            if (_cityUtilization) _cityUtilization->text = UsedOfRoom("<sprite=6>", population, capacity);
+            if (_cityUtilization) _cityUtilization->text = UsedOfRoom(Tag(SpriteIndex::Citizens), population, capacity);
             utilization = houses ? houses->HousesUtilization() : 0;
             break;
         }
@@ -304,11 +290,11 @@ void BuildingPanel::Setup() {
                 found = true;
                 built = store->Built;
                 price = store->BuildCostReduced();
-                if (_benefit) _benefit->text = PerSecond("<sprite=4>", store->Capacity());
+                if (_benefit) _benefit->text = PerSecond(Tag(SpriteIndex::Purchases), store->Capacity());
             }
             const double capacity = stores ? stores->BusinessesCapacity() : 0;
             if (_cityUtilization)
-                _cityUtilization->text = UsedOfRoom("<sprite=4>", std::min(purchasesPerSec, capacity), capacity, Rate);
+                _cityUtilization->text = UsedOfRoom(Tag(SpriteIndex::Purchases), std::min(purchasesPerSec, capacity), capacity, Rate);
             utilization = stores ? stores->BusinessesUtilization() : 0;
             break;
         }
@@ -322,11 +308,11 @@ void BuildingPanel::Setup() {
                 found = true;
                 built = vehicle->Built;
                 price = vehicle->BuildCostReduced();
-                if (_benefit) _benefit->text = PerSecond("<sprite=2>", vehicle->Capacity());
+                if (_benefit) _benefit->text = PerSecond(Tag(SpriteIndex::Transport), vehicle->Capacity());
             }
             const double capacity = vehicles ? vehicles->VehiclesCapacity() : 0;
             if (_cityUtilization)
-                _cityUtilization->text = UsedOfRoom("<sprite=2>", std::min(purchasesPerSec, capacity), capacity, Rate);
+                _cityUtilization->text = UsedOfRoom(Tag(SpriteIndex::Transport), std::min(purchasesPerSec, capacity), capacity, Rate);
             utilization = vehicles ? vehicles->VehiclesUtilization() : 0;
             break;
         }
@@ -337,7 +323,7 @@ void BuildingPanel::Setup() {
     if (!found && _benefit) _benefit->text.clear();
     if (_city) _city->text = engine::Term("General_City");
     if (_utilization) _utilization->SetBarValue(BarShare(utilization));
-    if (_buy) _buy->text = engine::Format("{0}\n{1}{2}", engine::Term("General_Buy"), "<sprite=3>", NumbersTools::FormatShort(price));
+    if (_buy) _buy->text = engine::Format("{0}\n{1}{2}", engine::Term("General_Buy"), Tag(SpriteIndex::Money), NumbersTools::FormatShort(price));
     const double money = GameManager::instance ? GameManager::instance->Money : 0;
     if (_buttonImage) _buttonImage->color = money >= price ? MyValues::ButtonNormalColor : MyValues::ButtonDisabledColor;
     if (_button) _button->SetActive(found && !built);

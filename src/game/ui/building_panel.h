@@ -6,6 +6,7 @@
 
 #include "engine/core/event.h"
 #include "engine/render/batch2d.h"
+#include "game/ui/hud_style.h"
 #include "game/ui/panel_base.h"
 
 namespace engine::ui {
@@ -22,8 +23,8 @@ enum class ObjectType : int32_t { None = 0, House = 1, Store = 2, Car = 3 };
 
 // Button colours shared by the screens: the buy button is dimmed while the player cannot afford it.
 struct MyValues {
-    static constexpr engine::render::Color ButtonNormalColor{1, 1, 1, 1};
-    static constexpr engine::render::Color ButtonDisabledColor{1, 1, 1, 0.7f};
+    static constexpr engine::render::Color ButtonNormalColor = hud::kWhite;
+    static constexpr engine::render::Color ButtonDisabledColor = hud::kDisabledTint;
 };
 
 // One panel for all three kinds of object, living under the HUD (so it is shared by every city).

@@ -24,17 +24,6 @@ using engine::ui::Anchor;
 using engine::ui::UIBuilder;
 using namespace hud;
 
-namespace {
-
-constexpr Color kShadow{0.05f, 0.10f, 0.20f, 0.25f};
-constexpr Color kNameTag{1.0f, 0.55f, 0.16f, 1};
-constexpr Color kHat{1.0f, 0.80f, 0.20f, 1};
-constexpr Color kHatShade{0.96f, 0.66f, 0.12f, 1};
-
-
-
-}  // namespace
-
 ConstructorPanel& ConstructorPanel::Create(UIBuilder& hud) {
     // Built inactive so that awake finds its parts wired.
     UIBuilder root = hud.Child("ConstructorPanel").Stretch().Active(false);
@@ -64,7 +53,7 @@ ConstructorPanel& ConstructorPanel::Create(UIBuilder& hud) {
     Quiet(dome.Child("Ridge").Anchor(Anchor::Top).Position(0, 4).Size(16, 48).WithImage(kHatShade));
     Quiet(portrait.Child("HatBrim").Anchor(Anchor::Top).Position(0, 78).Size(146, 22).WithImage(Icon("Bar"), kHatShade, true));
     UIBuilder tag = bubble.Child("NameTag").Anchor(Anchor::TopLeft).Position(340, -40).Size(380, 84)
-                        .WithImage(Icon("RoundedPanel"), kNameTag, true);
+                        .WithImage(Icon("RoundedPanel"), kAccent, true);
     Quiet(tag);
     UIBuilder name = tag.Child("Name").Stretch().WithLabel("<b>" + engine::Term("Constructor_Name") + "</b>", 44,
                                                             TextAlign::Center, kWhite);

@@ -44,26 +44,10 @@ using namespace hud;
 
 namespace {
 
-// Beside the shared palette: a warm orange call to action, the gauge, the round buttons.
-constexpr Color kShadow{0.05f, 0.10f, 0.20f, 0.22f};
-constexpr Color kPromote{1.0f, 0.55f, 0.16f, 1};
-constexpr Color kGaugeTrack{1, 1, 1, 0.75f};
-constexpr Color kGaugeFill{0.33f, 0.80f, 0.36f, 1};
-constexpr Color kRoundButton{0.25f, 0.55f, 0.95f, 1};
-
-
-// A soft shadow a little below `card`, drawn before it.
-void AddShadow(UIBuilder& parent, const char* name, Anchor anchor, float x, float y, float w, float h) {
+// A soft shadow a little below a card or button of `parent` placed at (x, y) with size (w, h), drawn before it.
+void ShadowBelow(UIBuilder& parent, const char* name, Anchor anchor, float x, float y, float w, float h) {
     parent.Child(name).Anchor(anchor).Position(x, y + 10).Size(w + 24, h + 24).WithImage(Icon("Shadow"), kShadow, true)
         .image().raycastTarget = false;
-}
-
-// Centred vertically on one line; decoration, so taps pass to the button below.
-UIBuilder& Middle(UIBuilder& b) {
-    b.label().raycastTarget = false;
-    b.label().verticalAlign = engine::text::VerticalAlign::Middle;
-    b.label().wordWrap = false;
-    return b;
 }
 
 struct BarTexts {
@@ -79,16 +63,16 @@ BarTexts AddBarTexts(UIBuilder& bar, Color ink, Color softInk, bool all) {
     BarTexts t;
     UIBuilder money = bar.Child("Money").Anchor(Anchor::StretchTop).Position(0, 18).Size(-80, 110)
                           .WithLabel("", 84, TextAlign::Center, ink);
-    t.money = &Middle(money).label();
+    t.money = &OneLine(money).label();
     UIBuilder row = bar.Child("Stats").Anchor(Anchor::StretchBottom).Position(0, -18).Size(-60, 80);
     if (all) {
         UIBuilder people = row.Child("People").Anchors({0, 0}, {0.3f, 1}).Size(0, 0).WithLabel("", 46, TextAlign::Center, softInk);
-        t.people = &Middle(people).label();
+        t.people = &OneLine(people).label();
         UIBuilder gold = row.Child("Gold").Anchors({0.3f, 0}, {0.55f, 1}).Size(0, 0).WithLabel("", 46, TextAlign::Center, softInk);
-        t.gold = &Middle(gold).label();
+        t.gold = &OneLine(gold).label();
     }
     UIBuilder earnings = row.Child("Earnings").Anchors({0.55f, 0}, {1, 1}).Size(0, 0).WithLabel("", 46, TextAlign::Center, softInk);
-    t.earnings = &Middle(earnings).label();
+    t.earnings = &OneLine(earnings).label();
     return t;
 }
 
@@ -159,7 +143,7 @@ void GUIManager::Build() {
 
     // --- top bar: money on the first row, citizens, gold and earnings below ---
     constexpr float kBarTop = 36, kBarHeight = 230, kBarMargin = 36;
-    AddShadow(hud, "TopBarShadow", Anchor::StretchTop, 0, kBarTop - 12, -2 * kBarMargin, kBarHeight);
+    ShadowBelow(hud, "TopBarShadow", Anchor::StretchTop, 0, kBarTop - 12, -2 * kBarMargin, kBarHeight);
     UIBuilder bar = hud.Child("TopBar")
                         .Anchor(Anchor::StretchTop)
                         .Position(0, kBarTop)
@@ -172,14 +156,14 @@ void GUIManager::Build() {
     earningsPerSecText = texts.earnings;
 
     // --- round buttons on the right, under the bar: menu and bank ---
-    auto roundButton = [&](const char* name, float y, const char* glyph) -> UIBuilder {
+    auto roundButton = [&](const char* name, float y, const std::string& glyph) -> UIBuilder {
         constexpr float kSize = 130, kRight = -kBarMargin - 10;
-        AddShadow(hud, (std::string(name) + "Shadow").c_str(), Anchor::TopRight, kRight + 12, y - 12, kSize - 24, kSize - 24);
+        ShadowBelow(hud, (std::string(name) + "Shadow").c_str(), Anchor::TopRight, kRight + 12, y - 12, kSize - 24, kSize - 24);
         UIBuilder b = hud.Child(name).Anchor(Anchor::TopRight).Position(kRight, y).Size(kSize, kSize)
-                          .WithImage(Icon("Circle"), kRoundButton).WithButton();
-        if (*glyph) {
+                          .WithImage(Icon("Circle"), kBlue).WithButton();
+        if (!glyph.empty()) {
             UIBuilder text = b.Child("Glyph").Stretch().WithLabel(glyph, 60, TextAlign::Center, kWhite);
-            Middle(text);
+            OneLine(text);
         }
         b.button().OnClick.Subscribe([this] { PlayButtonTouchSound(); });
         return b;
@@ -190,30 +174,30 @@ void GUIManager::Build() {
         menu.Child("Bar" + std::to_string(i + 1)).Position(0, 18.0f * static_cast<float>(i)).Size(56, 9).WithImage(kWhite)
             .image().raycastTarget = false;  // taps go to the button
     menuButton = &menu.button();
-    bankButton = &roundButton("BankButton", buttonsTop + 160, "<sprite=13>").button();
+    bankButton = &roundButton("BankButton", buttonsTop + 160, Tag(SpriteIndex::Gold)).button();
 
     // --- promote button, large at the bottom centre, inside its gauge ring ---
     constexpr float kRing = 360, kButton = 290, kBottom = -70;
     UIBuilder ring = hud.Child("PromoteGaugeTrack").Anchor(Anchor::Bottom).Position(0, kBottom).Size(kRing, kRing)
                          .WithImage(Icon("GaugeRing"), kGaugeTrack);
-    UIBuilder gauge = ring.Child("PromoteGauge").Stretch().WithImage(Icon("GaugeRing"), kGaugeFill);
+    UIBuilder gauge = ring.Child("PromoteGauge").Stretch().WithImage(Icon("GaugeRing"), kGreen);
     gauge.image().fillMethod = engine::ui::FillMethod::Radial360;
     gauge.image().fillAmount = 0;
     promotionBar = &ring.Add<ProgressBar>();
     promotionBar->bar = &gauge.image();
     promotionBar->barBackground = &ring.image();
-    promotionBar->BarColor = kGaugeFill;
+    promotionBar->BarColor = kGreen;
     promotionBar->BarBackGroundColor = kGaugeTrack;
     ring.Child("PromoteShadow").Position(0, 12).Size(kButton + 20, kButton + 20).WithImage(Icon("Shadow"), kShadow)
         .image().raycastTarget = false;
-    UIBuilder promote = ring.Child("PromoteButton").Size(kButton, kButton).WithImage(Icon("Circle"), kPromote).WithButton();
+    UIBuilder promote = ring.Child("PromoteButton").Size(kButton, kButton).WithImage(Icon("Circle"), kAccent).WithButton();
     promoteButton = &promote.button();
     UIBuilder icon = promote.Child("Icon").Anchor(Anchor::Top).Position(0, 40).Size(200, 130)
-                         .WithLabel("<sprite=6>", 120, TextAlign::Center, kWhite);
-    Middle(icon);
+                         .WithLabel(Tag(SpriteIndex::Citizens), 120, TextAlign::Center, kWhite);
+    OneLine(icon);
     UIBuilder word = promote.Child("Label").Anchor(Anchor::Bottom).Position(0, -48).Size(260, 70)
                          .WithLabel("", 50, TextAlign::Center, kWhite);
-    promoteLabel = &Middle(word).label();
+    promoteLabel = &OneLine(word).label();
     promoteLabel->text = "<b>" + engine::Term("HUD_Promote") + "</b>";
     promoteButton->OnPress.Subscribe([this] { TapPromoteButton(); });
     promoteButton->OnHold.Subscribe([this](float) { HoldPromoteButton(); });
@@ -241,15 +225,7 @@ void GUIManager::Build() {
     // --- panels: in from the left over everything else, below the money of the backdrop ---
     auto panel = [&](const char* name, const char* title) -> UIBuilder {
         UIBuilder holder = hud.Child(name).Stretch();
-        UIBuilder p = holder.Child("Panel").Anchor(Anchor::StretchBottom).Position(0, -30).Size(-40, 1540)
-                          .WithImage(Icon("RoundedPanel"), kWhite, true);
-        UIBuilder t = p.Child("Title").Anchor(Anchor::StretchTop).Position(0, 40).Size(-80, 100)
-                          .WithLabel(std::string("<b>") + title + "</b>", 64, TextAlign::Center, kInk);
-        Middle(t);
-        UIBuilder close = p.Child("Close").Anchor(Anchor::TopRight).Position(-30, 30).Size(110, 110)
-                              .WithImage(Icon("Circle"), kSoftInk).WithButton();
-        UIBuilder x = close.Child("X").Stretch().WithLabel("<b>X</b>", 54, TextAlign::Center, kWhite);
-        Middle(x);
+        AddPanelFrame(holder.Child("Panel").Anchor(Anchor::StretchBottom).Position(0, -30).Size(-40, 1540), title);
         return holder;
     };
     UIBuilder menuRoot = panel("MenuPanel", "Menu");
@@ -286,7 +262,7 @@ void GUIManager::OnMoneyChanged() {
 }
 
 void GUIManager::OnGoldChanged() {
-    if (goldText) goldText->text = engine::Format("{0}{1}", "<sprite=13>", GoldManager::instance ? GoldManager::instance->Gold : 0);
+    if (goldText) goldText->text = engine::Format("{0}{1}", Tag(SpriteIndex::Gold), GoldManager::instance ? GoldManager::instance->Gold : 0);
 }
 
 void GUIManager::OnPeopleChanged() {

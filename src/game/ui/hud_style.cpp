@@ -1,12 +1,17 @@
-// Sprites by name and touch-through decoration for the HUD's screens.
+// The HUD's shared look: sprites by name, touch-through decoration, card shadows and the panel frame.
 #include "game/ui/hud_style.h"
 
 #include "engine/render/icon_sheet.h"
 #include "engine/scene/object.h"
+#include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 
 namespace game::hud {
+
+using engine::text::TextAlign;
+using engine::ui::Anchor;
+using engine::ui::UIBuilder;
 
 const engine::render::Sprite& Icon(const char* name) {
     static const engine::render::Sprite none{};
@@ -15,10 +20,40 @@ const engine::render::Sprite& Icon(const char* name) {
     return s ? *s : none;
 }
 
-engine::ui::UIBuilder& Quiet(engine::ui::UIBuilder& b) {
+UIBuilder& Quiet(UIBuilder& b) {
     if (auto* image = b.object().GetComponent<engine::ui::Image>()) image->raycastTarget = false;
     if (auto* label = b.object().GetComponent<engine::ui::Label>()) label->raycastTarget = false;
     return b;
+}
+
+UIBuilder& OneLine(UIBuilder& b) {
+    Quiet(b);
+    b.label().verticalAlign = engine::text::VerticalAlign::Middle;
+    b.label().wordWrap = false;
+    return b;
+}
+
+void AddShadow(UIBuilder& card, float left, float top, float right, float bottom) {
+    UIBuilder shadow = card.Child("Shadow").Stretch(-left, -top, -right, -bottom).WithImage(Icon("Shadow"), kShadow, true);
+    Quiet(shadow);
+}
+
+PanelFrame AddPanelFrame(UIBuilder card, const std::string& title, const PanelFrameLook& look) {
+    PanelFrame frame{card};
+    if (look.shadow) AddShadow(card);
+    frame.face = &card.Child("Face").Stretch().WithImage(Icon("RoundedPanel"), kWhite, true).image();
+    if (look.title) {
+        UIBuilder t = card.Child("Title").Anchor(Anchor::StretchTop).Position(0, look.titleTop)
+                          .Size(-look.titleSideMargin, look.titleHeight)
+                          .WithLabel(title.empty() ? std::string() : "<b>" + title + "</b>", look.titleSize, TextAlign::Center, kInk);
+        frame.title = &OneLine(t).label();
+    }
+    UIBuilder close = card.Child("Close").Anchor(Anchor::TopRight).Position(-look.closeInset, look.closeInset)
+                          .Size(look.closeSize, look.closeSize).WithImage(Icon("Circle"), kSoftInk).WithButton();
+    UIBuilder x = close.Child("X").Stretch().WithLabel("<b>X</b>", look.closeGlyphSize, TextAlign::Center, kWhite);
+    OneLine(x);
+    frame.close = &close.button();
+    return frame;
 }
 
 }  // namespace game::hud

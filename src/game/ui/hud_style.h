@@ -1,23 +1,92 @@
-// The look the HUD's screens share: the palette, the icon sheet's sprites by name, and decoration
-// that lets taps through to what lies below.
+// The look every HUD screen shares: the palette, the icon sheet's sprites by name, the inline sprite
+// tags, the card shadow, one-line labels, and the panel frame (card, title, close button).
 #pragma once
 
+#include <string>
+
 #include "engine/render/batch2d.h"
+#include "engine/text/markup.h"
 #include "engine/ui/builder.h"
+#include "game/core/sprite_index.h"
+
+namespace engine::ui {
+class Button;
+class Image;
+class Label;
+}  // namespace engine::ui
 
 namespace game::hud {
 
-// A bright, friendly palette: white cards, dark navy text, a soft navy dim behind open screens.
-inline constexpr engine::render::Color kInk{0.15f, 0.20f, 0.31f, 1};
-inline constexpr engine::render::Color kSoftInk{0.36f, 0.42f, 0.53f, 1};
-inline constexpr engine::render::Color kWhite{1, 1, 1, 1};
-inline constexpr engine::render::Color kDim{0.04f, 0.07f, 0.15f, 0.6f};
+using engine::render::Color;
 
+// --- the palette: a bright, friendly look; white cards, dark navy text, a soft navy dim behind open screens ---
+inline constexpr Color kInk{0.15f, 0.20f, 0.31f, 1};      // titles and figures
+inline constexpr Color kSoftInk{0.36f, 0.42f, 0.53f, 1};  // captions, hints, the close button's disc
+inline constexpr Color kWhite{1, 1, 1, 1};                 // cards, texts on colour, untinted sprites
+inline constexpr Color kFaintWhite{1, 1, 1, 0.92f};        // the second line of a text on colour
+inline constexpr Color kClear{1, 1, 1, 0};                 // an invisible image that takes touches
+inline constexpr Color kDim{0.04f, 0.07f, 0.15f, 0.6f};    // behind open screens
+inline constexpr Color kShadow{0.05f, 0.10f, 0.20f, 0.25f};  // every soft shadow under a card or button
+inline constexpr Color kAccent{1.0f, 0.55f, 0.16f, 1};   // the warm orange call to action
+inline constexpr Color kBlue{0.25f, 0.55f, 0.95f, 1};    // round buttons, help and the info banner
+inline constexpr Color kWarning{0.95f, 0.42f, 0.18f, 1};  // the info banner's warnings
+inline constexpr Color kRed{0.89f, 0.23f, 0.21f, 1};      // texts that refuse or warn
+inline constexpr Color kGreen{0.33f, 0.80f, 0.36f, 1};    // what fills a bar or a gauge
+inline constexpr Color kGaugeTrack{1, 1, 1, 0.75f};       // a gauge's empty part over the city
+inline constexpr Color kBarTrack{0.86f, 0.89f, 0.94f, 1}; // a bar's empty part on a card
+inline constexpr Color kCell{0.93f, 0.95f, 0.99f, 1};     // a pale cell on a card
+inline constexpr Color kDisabledTint{1, 1, 1, 0.7f};      // a button that cannot be afforded
+inline constexpr Color kGolden{0.99f, 0.80f, 0.25f, 1};   // a reward ready to take
+inline constexpr Color kPale{0.93f, 0.94f, 0.96f, 1};     // an ordinary reward
+inline constexpr Color kPurple{0.64f, 0.34f, 0.90f, 1};   // epic parcels, special rewards
+// The builder's portrait: the yellow hard hat and its shade.
+inline constexpr Color kHat{1.0f, 0.80f, 0.20f, 1};
+inline constexpr Color kHatShade{0.96f, 0.66f, 0.12f, 1};
+
+// --- sprites ---
 // A sprite of the icon sheet ("RoundedPanel", "Circle"); an empty sprite (a plain fill) when the
 // sheet lacks it.
 const engine::render::Sprite& Icon(const char* name);
 
+// The rich-text tag of an inline icon: Tag(SpriteIndex::Money) -> "<sprite=3>". Texts never spell
+// the numbers out: the index is the one place they live.
+inline std::string Tag(int spriteIndex) { return SpriteTag(spriteIndex); }
+
+// --- decoration ---
 // The object's image and label no longer take touches.
 engine::ui::UIBuilder& Quiet(engine::ui::UIBuilder& b);
+
+// One line of text, centred vertically, not wrapped; decoration, so taps pass to what lies below.
+engine::ui::UIBuilder& OneLine(engine::ui::UIBuilder& b);
+
+// A soft shadow under `card`: its first child, drawn before the card's face, moving and scaling with it.
+// The margins are how far it reaches past each edge (the bottom most: the light is above).
+void AddShadow(engine::ui::UIBuilder& card, float left = 14, float top = 6, float right = 14, float bottom = 26);
+
+// --- the panel frame ---
+// How a frame differs from the usual one (the sliding panels': menu, bank).
+struct PanelFrameLook {
+    bool shadow = false;         // a soft shadow under the card (cards that float over the city)
+    bool title = true;           // false: the screen draws its own header
+    float titleTop = 40, titleHeight = 100, titleSideMargin = 80, titleSize = 64;
+    float closeSize = 110, closeInset = 30, closeGlyphSize = 54;
+};
+
+// What AddPanelFrame made; the screen fills `card` with its contents.
+struct PanelFrame {
+    engine::ui::UIBuilder card;
+    engine::ui::Image* face = nullptr;   // the white card itself; it takes the touches on the card
+    engine::ui::Label* title = nullptr;  // bold ink, one line, centred; nullptr without a title
+    engine::ui::Button* close = nullptr; // the round "X" at the top right; the screen says what it does
+};
+
+// The frame every panel is drawn in: a white rounded card (with its shadow if asked), a bold title
+// at the top and a round close button at the top right. Place and size `card` first, then:
+//   UIBuilder card = holder.Child("Panel").Anchor(Anchor::StretchBottom).Position(0, -30).Size(-40, 1540);
+//   PanelFrame frame = AddPanelFrame(card, title);  // title: a localised text
+//   frame.close->OnClick.Subscribe([&panel] { panel.Hide(); });
+//   frame.card.Child("List")...;  // the contents, drawn over the face
+// The title text is wrapped in bold; set frame.title->text later for a title that changes.
+PanelFrame AddPanelFrame(engine::ui::UIBuilder card, const std::string& title, const PanelFrameLook& look = {});
 
 }  // namespace game::hud

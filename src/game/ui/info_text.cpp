@@ -51,14 +51,13 @@ InfoText& InfoText::Create(UIBuilder& hud) {
     // A pill under the top bar, left of the round menu and bank buttons; touches pass through it.
     constexpr float kLeft = 36, kTop = 292, kWidth = 840, kHeight = 150;
     UIBuilder banner = root.Child("Banner").Anchor(Anchor::TopLeft).Position(kLeft, kTop).Size(kWidth, kHeight);
-    UIBuilder shadow = banner.Child("Shadow").Stretch(-12, -4, -12, -22).WithImage(Icon("Shadow"), {0.05f, 0.10f, 0.20f, 0.25f}, true);
-    shadow.image().raycastTarget = false;
+    AddShadow(banner, 12, 4, 12, 22);
     UIBuilder pill = banner.Child("Background").Stretch().WithImage(Icon("RoundedPanel"), Colors::Instance ? Colors::Instance->InfoPanelInfo : Color{}, true);
     pill.image().raycastTarget = false;
-        UIBuilder main = pill.Child("Main").Anchor(Anchor::StretchTop).Position(0, 14).Size(-60, 70)
+    UIBuilder main = pill.Child("Main").Anchor(Anchor::StretchTop).Position(0, 14).Size(-60, 70)
                          .WithLabel("", 50, TextAlign::Center, kWhite);
     UIBuilder desc = pill.Child("Description").Anchor(Anchor::StretchBottom).Position(0, -16).Size(-60, 54)
-                         .WithLabel("", 38, TextAlign::Center, {1, 1, 1, 0.92f});
+                         .WithLabel("", 38, TextAlign::Center, kFaintWhite);
     for (UIBuilder* line : {&main, &desc}) {
         line->label().raycastTarget = false;
         line->label().wordWrap = false;
@@ -123,11 +122,11 @@ void InfoText::CheckSaturation() {
              [shareNow] { return !(shareNow() >= kSaturation); }, kSaturationPriority);
     };
     if (const double cars = VehicleShare(); cars >= kSaturation) {
-        warn(cars, VehiclesManager::Instance->VehiclesBuilt(), engine::Term("Cars_BuyN") + " <sprite=0>", &VehicleShare);
+        warn(cars, VehiclesManager::Instance->VehiclesBuilt(), engine::Term("Cars_BuyN") + " " + Tag(SpriteIndex::Vehicle), &VehicleShare);
     } else if (const double stores = StoreShare(); stores >= kSaturation) {
-        warn(stores, BusinessesManager::Instance->BusinessesBuilt(), engine::Term("Stores_BuyN") + " <sprite=1>", &StoreShare);
+        warn(stores, BusinessesManager::Instance->BusinessesBuilt(), engine::Term("Stores_BuyN") + " " + Tag(SpriteIndex::Store), &StoreShare);
     } else if (const double homes = HouseShare(); homes >= kSaturation) {
-        warn(homes, HousesManager::Instance->HousesBuilt(), engine::Term("Houses_BuyN") + " <sprite=8>", &HouseShare);
+        warn(homes, HousesManager::Instance->HousesBuilt(), engine::Term("Houses_BuyN") + " " + Tag(SpriteIndex::House), &HouseShare);
     }
 }
 

@@ -34,15 +34,6 @@ using namespace hud;
 
 namespace {
 
-constexpr Color kShadow{0.05f, 0.10f, 0.20f, 0.25f};
-constexpr Color kAccent{1.0f, 0.55f, 0.16f, 1};
-constexpr Color kHelpBlue{0.25f, 0.55f, 0.95f, 1};
-
-
-
-// A soft shadow under a card: its first child, drawn before the card's face, scaling with it.
-void AddShadow(UIBuilder& card) { Quiet(card.Child("Shadow").Stretch(-14, -6, -14, -26).WithImage(Icon("Shadow"), kShadow, true)); }
-
 glm::vec4 ToVec(Color c) { return {c.r, c.g, c.b, c.a}; }
 Color ToColor(glm::vec4 v) { return {v.x, v.y, v.z, v.w}; }
 
@@ -85,18 +76,29 @@ SmallPanel& SmallPanel::Create(UIBuilder& hud) {
     // The curtain takes every touch: the card is modal.
     UIBuilder curtain = root.Child("Curtain").Stretch().WithImage(Color{kDim.r, kDim.g, kDim.b, 0});
     UIBuilder card = root.Child("Card").Anchor(Anchor::Center).Size(kCardWidth, 900);
-    AddShadow(card);
-    Quiet(card.Child("Face").Stretch().WithImage(Icon("RoundedPanel"), kWhite, true));
+    PanelFrameLook look;
+    look.shadow = true;
+    look.titleTop = 0;  // Layout places it
+    look.titleHeight = kTitleHeight;
+    look.titleSideMargin = 160;
+    look.titleSize = 60;
+    look.closeSize = 96;
+    look.closeInset = 28;
+    look.closeGlyphSize = 48;
+    const PanelFrame frame = AddPanelFrame(card, "", look);
+    frame.close->OnClick.Subscribe([&panel] {
+        SfxManager::Play("UIButtonTouch");
+        panel.Hide();
+    });
 
-    UIBuilder title = card.Child("Title").Anchor(Anchor::StretchTop).Size(-160, kTitleHeight).WithLabel("", 60, TextAlign::Center, kInk);
     UIBuilder top = card.Child("TopText").Anchor(Anchor::StretchTop).Size(-100, kTextHeight).WithLabel("", 44, TextAlign::Center, kSoftInk);
     UIBuilder picture = card.Child("Picture").Anchor(Anchor::Top).Size(kPictureSize, kPictureSize).WithImage(kWhite);
     picture.image().preserveAspect = true;
     UIBuilder bottom = card.Child("BottomText").Anchor(Anchor::StretchTop).Size(-100, kTextHeight).WithLabel("", 46, TextAlign::Center, kInk);
-    for (UIBuilder* b : {&title, &top, &picture, &bottom}) Quiet(*b);
-    for (UIBuilder* b : {&title, &top, &bottom}) {
-        b->label().autoShrink = true;
-        b->label().minFontSize = 26;
+    for (UIBuilder* b : {&top, &picture, &bottom}) Quiet(*b);
+    for (engine::ui::Label* l : {frame.title, &top.label(), &bottom.label()}) {
+        l->autoShrink = true;
+        l->minFontSize = 26;
     }
 
     const Sprites* shared = Sprites::Instance;
@@ -109,23 +111,15 @@ SmallPanel& SmallPanel::Create(UIBuilder& hud) {
     Quiet(buttonText).label().wordWrap = false;
     buttonText.label().autoShrink = true;
 
-    UIBuilder close = card.Child("Close").Anchor(Anchor::TopRight).Position(-28, 28).Size(96, 96)
-                          .WithImage(Icon("Circle"), kSoftInk).WithButton([&panel] {
-                              SfxManager::Play("UIButtonTouch");
-                              panel.Hide();
-                          });
-    UIBuilder x = close.Child("X").Stretch().WithLabel("<b>X</b>", 48, TextAlign::Center, kWhite);
-    Quiet(x);
-
     panel._curtain = &curtain.image();
     panel._panel = &card.object();
-    panel._title = &title.label();
+    panel._title = frame.title;
     panel._topText = &top.label();
     panel._bottomText = &bottom.label();
     panel._buttonText = &buttonText.label();
     panel._image = &picture.image();
     panel.cardRect_ = &card.rect();
-    panel.titleRect_ = &title.rect();
+    panel.titleRect_ = frame.title->object().GetComponent<engine::ui::UIRect>();
     panel.topRect_ = &top.rect();
     panel.imageRect_ = &picture.rect();
     panel.bottomRect_ = &bottom.rect();
@@ -207,7 +201,7 @@ void SmallPanel::Hide() {
 
 void SmallPanel::ShowNotEnoughGold(int /*price*/) {
     const engine::render::Sprite* gold = Sprites::Instance ? &Sprites::Instance->Gold : nullptr;
-    Show(engine::Term("General_Sorry"), "", gold, engine::Format(engine::Term("General_NotEnough"), "<sprite=13>"),
+    Show(engine::Term("General_Sorry"), "", gold, engine::Format(engine::Term("General_NotEnough"), Tag(SpriteIndex::Gold)),
          engine::Term("General_MoreGold"), [] {
              // To the gold shop (unless it is open already: a second Show would close it).
              if (GUIManager::Instance && GUIManager::Instance->bankPanel && !GUIManager::Instance->bankPanel->Active())
@@ -217,7 +211,7 @@ void SmallPanel::ShowNotEnoughGold(int /*price*/) {
 
 void SmallPanel::ShowNotEnoughMoney(double /*price*/) {
     const engine::render::Sprite* money = Sprites::Instance ? &Sprites::Instance->Money : nullptr;
-    Show(engine::Term("General_Sorry"), "", money, engine::Format(engine::Term("General_NotEnough"), "<sprite=3>"),
+    Show(engine::Term("General_Sorry"), "", money, engine::Format(engine::Term("General_NotEnough"), Tag(SpriteIndex::Money)),
          engine::Term("General_MoreMoney"), [] {
              if (OpenBoostsPanel) OpenBoostsPanel();
          });
@@ -231,14 +225,14 @@ SmallInfoPanel& SmallInfoPanel::Create(UIBuilder& hud) {
     SmallInfoPanel& info = root.Add<SmallInfoPanel>();
 
     // The whole screen takes the closing tap; only the bubble is seen.
-    UIBuilder catcher = root.Child("Info").Stretch().WithImage(Color{1, 1, 1, 0}).WithButton([&info] { info.Hide(); });
+    UIBuilder catcher = root.Child("Info").Stretch().WithImage(kClear).WithButton([&info] { info.Hide(); });
     catcher.button().transition = engine::ui::Transition::None;
     UIBuilder bubble = catcher.Child("Bubble").Anchor(Anchor::Center).Size(820, 340);
     AddShadow(bubble);
     // A blue rim keeps the bubble apart from the white panels it usually opens over.
-    Quiet(bubble.Child("Rim").Stretch(-6, -6, -6, -6).WithImage(Icon("RoundedPanel"), kHelpBlue, true));
+    Quiet(bubble.Child("Rim").Stretch(-6, -6, -6, -6).WithImage(Icon("RoundedPanel"), kBlue, true));
     Quiet(bubble.Child("Face").Stretch().WithImage(Icon("RoundedPanel"), kWhite, true));
-    UIBuilder badge = bubble.Child("Badge").Anchor(Anchor::Top).Pivot({0.5f, 0.5f}).Size(120, 120).WithImage(Icon("Circle"), kHelpBlue);
+    UIBuilder badge = bubble.Child("Badge").Anchor(Anchor::Top).Pivot({0.5f, 0.5f}).Size(120, 120).WithImage(Icon("Circle"), kBlue);
     Quiet(badge);
     const Sprites* shared = Sprites::Instance;
     Quiet(badge.Child("Icon").Stretch(14, 14, 14, 14).WithImage(shared ? shared->InfoWhite : Icon("InfoWhite"), kWhite));

@@ -6,6 +6,7 @@
 
 #include "engine/render/batch2d.h"
 #include "engine/scene/component.h"
+#include "game/ui/hud_style.h"
 
 namespace engine::render {
 class IconSheet;
@@ -44,21 +45,22 @@ protected:
     void onDestroy() override;
 };
 
-// The shared colours of texts, rewards, parcels and the info banner.
+// The shared colours of texts, rewards, parcels and the info banner, by the names content uses;
+// their values come from the palette (hud_style.h).
 class Colors : public engine::Component {
 public:
     static inline Colors* Instance = nullptr;
 
     engine::render::Color ParcelCommon{0.42f, 0.74f, 0.31f, 1};
     engine::render::Color ParcelRare{0.22f, 0.55f, 0.95f, 1};
-    engine::render::Color ParcelEpic{0.64f, 0.34f, 0.90f, 1};
-    engine::render::Color Text{0.15f, 0.20f, 0.31f, 1};
-    engine::render::Color RedText{0.89f, 0.23f, 0.21f, 1};
-    engine::render::Color NormalRewardColor{0.93f, 0.94f, 0.96f, 1};
-    engine::render::Color AvailableRewardColor{0.99f, 0.80f, 0.25f, 1};
-    engine::render::Color SpecialRewardColor{0.64f, 0.34f, 0.90f, 1};
-    engine::render::Color InfoPanelInfo{0.25f, 0.55f, 0.95f, 1};
-    engine::render::Color InfoPanelWarning{0.95f, 0.42f, 0.18f, 1};
+    engine::render::Color ParcelEpic = hud::kPurple;
+    engine::render::Color Text = hud::kInk;
+    engine::render::Color RedText = hud::kRed;
+    engine::render::Color NormalRewardColor = hud::kPale;
+    engine::render::Color AvailableRewardColor = hud::kGolden;
+    engine::render::Color SpecialRewardColor = hud::kPurple;
+    engine::render::Color InfoPanelInfo = hud::kBlue;
+    engine::render::Color InfoPanelWarning = hud::kWarning;
 
 protected:
     void awake() override { Instance = this; }

@@ -8,6 +8,7 @@
 #include "engine/scene/component.h"
 #include "engine/sched/routine.h"
 #include "engine/sched/routine_handle.h"
+#include "game/ui/hud_style.h"
 
 namespace engine::ui {
 class Image;
@@ -19,8 +20,8 @@ namespace game {
 // bar starts; a colour written later shows only when the bar starts again.
 class ProgressBar : public engine::Component {
 public:
-    engine::render::Color BarColor{0.33f, 0.80f, 0.36f, 1};
-    engine::render::Color BarBackGroundColor{1, 1, 1, 0.75f};
+    engine::render::Color BarColor = hud::kGreen;
+    engine::render::Color BarBackGroundColor = hud::kGaugeTrack;
     engine::render::Sprite BarBackGroundSprite;
     engine::ui::Image* bar = nullptr;            // drawn as a horizontal fill
     engine::ui::Image* barBackground = nullptr;
