@@ -1,0 +1,47 @@
+// An agent that walks its object along a path of the walkable mesh: speed, arrival and stopping.
+#pragma once
+
+#include <cstddef>
+
+#include <glm/glm.hpp>
+
+#include "engine/nav/nav_mesh.h"
+#include "engine/scene/component.h"
+
+namespace engine::nav {
+
+// Moves its object every frame by speed × Δt along the corners of its path, turning it to face
+// the way it goes. The path is computed by the caller (paths are often shared), so nothing is ever
+// pending. Disabled, it keeps its path but does not move.
+class NavAgent final : public Component {
+public:
+    float speed = 3.5f;            // world units per second
+    float stoppingDistance = 0;    // it stops this far before the end of the path
+    bool updateRotation = true;    // face the direction of travel
+    bool isStopped = false;        // keeps the path, does not move
+
+    // Follows `path` from its first corner, starting at the object's current place.
+    void SetPath(const NavPath& path);
+    void ResetPath();
+    bool hasPath() const { return !corners_.empty(); }
+    // Always false: paths are given whole.
+    bool pathPending() const { return false; }
+    // Along the path from where the agent stands to its end; 0 without a path.
+    float remainingDistance() const;
+    // The end of the path, or the object's position without one.
+    glm::vec3 destination() const;
+    glm::vec3 velocity() const { return velocity_; }
+
+    // One step of `dt` seconds (the frame calls it through update).
+    void Step(float dt);
+
+protected:
+    void update() override;
+
+private:
+    std::vector<glm::vec3> corners_;
+    size_t next_ = 0;  // the corner it heads for
+    glm::vec3 velocity_{0.0f};
+};
+
+}  // namespace engine::nav
