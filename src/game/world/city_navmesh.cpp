@@ -2,7 +2,7 @@
 #include "game/world/city_navmesh.h"
 
 #include "game/world/city_layout.h"
-#include "game/world/models.h"
+#include "engine/geometry/polygon.h"
 
 namespace game {
 
@@ -12,7 +12,7 @@ engine::nav::NavMeshSource WalkAreasSource(const CityLayout& layout) {
         if (area.area < 0 || area.area >= engine::nav::kMaxAreas) continue;
         const uint32_t base = static_cast<uint32_t>(source.vertices.size());
         for (const glm::vec2& p : area.polygon) source.vertices.emplace_back(p.x, 0.0f, p.y);
-        const std::vector<uint32_t> triangles = TriangulatePolygon(area.polygon);
+        const std::vector<uint32_t> triangles = engine::TriangulatePolygon(area.polygon);
         for (uint32_t i : triangles) source.indices.push_back(base + i);
         source.areas.insert(source.areas.end(), triangles.size() / 3, static_cast<uint8_t>(area.area));
     }
