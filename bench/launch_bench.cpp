@@ -3,35 +3,18 @@
 // the program down afterwards is not timed; spawn to exit is reported as exit_ms for reference.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <vector>
 
-extern char** environ;
+#include "program_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-// The program is built next to this benchmark (in the same build folder), unless the build says where.
-std::string ProgramPath() {
-#ifdef TARNVALE_BINARY
-    return TARNVALE_BINARY;
-#else
-    std::error_code ec;
-    return (fs::read_symlink("/proc/self/exe", ec).parent_path() / "tarnvale").string();
-#endif
-}
+using bench_support::ProgramPath;
 
 struct Launch {
     double firstFrameSeconds = -1;  // -1: the line never came
@@ -42,50 +25,16 @@ struct Launch {
 // Spawns the program, times its first present, then asks it to quit (SIGTERM quits as the app would).
 Launch LaunchOnce(const std::string& program, const fs::path& dataDir) {
     Launch result;
-    int out[2];
-    if (pipe2(out, O_CLOEXEC) != 0) return result;
-    std::vector<std::string> args = {program, "--data-dir", dataDir.string(), "--size", "540x960"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
-
-    const Clock::time_point start = Clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    if (spawned != 0) {
-        close(out[0]);
-        result.output = "cannot start " + program;
-        return result;
-    }
-    auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
-    bool asked = false;
-    for (;;) {
-        pollfd p{out[0], POLLIN, 0};
-        if (poll(&p, 1, 30'000) <= 0) {  // 30 s without a word: give up on this launch
-            kill(pid, SIGKILL);
-            break;
-        }
-        char buffer[4096];
-        const ssize_t n = read(out[0], buffer, sizeof buffer);
-        if (n <= 0) break;  // the program closed its output: it has exited
-        result.output.append(buffer, static_cast<size_t>(n));
-        if (!asked && result.output.find("First frame presented") != std::string::npos) {
-            result.firstFrameSeconds = seconds();
-            kill(pid, SIGTERM);
-            asked = true;
-        }
-    }
-    if (!asked) kill(pid, SIGKILL);
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.exitSeconds = seconds();
+    const bench_support::ProgramRun run = bench_support::RunProgram(
+        {program, "--data-dir", dataDir.string(), "--size", "540x960"},
+        [&](const std::string& line, double seconds) {
+            if (line.find("First frame presented") == std::string::npos) return false;
+            result.firstFrameSeconds = seconds;
+            return true;
+        },
+        30);
+    result.exitSeconds = run.exitSeconds;
+    result.output = run.output;
     return result;
 }
 
