@@ -12,7 +12,14 @@
 
 namespace engine {
 
+namespace {
+// A frame that takes longer than this to draw is not waited for any longer (a stuck driver must not
+// freeze the game's clocks and input for good).
+constexpr GLuint64 kFrameWaitLimitNs = 1'000'000'000;
+}  // namespace
+
 Window::~Window() {
+    if (previousFrameDone_) glDeleteSync(static_cast<GLsync>(previousFrameDone_));
     // GPU objects die with the context: the renderer lets go of its handles while it is current.
     if (context_) render3d::ReleaseGpuResources();
     if (context_) render::ReleaseGpuResources();
@@ -86,7 +93,15 @@ void Window::BeginFrame(float r, float g, float b) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void Window::EndFrame() { SDL_GL_SwapWindow(window_); }
+void Window::EndFrame() {
+    SDL_GL_SwapWindow(window_);
+    if (previousFrameDone_) {
+        auto* fence = static_cast<GLsync>(previousFrameDone_);
+        glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, kFrameWaitLimitNs);
+        glDeleteSync(fence);
+    }
+    previousFrameDone_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+}
 
 void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
 

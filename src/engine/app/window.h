@@ -23,7 +23,10 @@ public:
     // Drains SDL's event queue into `handler`.
     void PollEvents(const std::function<void(const SDL_Event&)>& handler);
     void BeginFrame(float r, float g, float b);
-    void EndFrame();  // presents the frame
+    // Presents the frame, then waits until the one before it is drawn: at most two frames are in
+    // flight. A swap alone may neither flush nor wait (SDL's offscreen driver), and a software
+    // rasteriser then falls hundreds of frames behind, holding each one's commands in memory.
+    void EndFrame();
     void SetTitle(const std::string& title);
     int drawableWidth() const;
     int drawableHeight() const;
@@ -38,6 +41,7 @@ public:
 private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
+    void* previousFrameDone_ = nullptr;  // a GL fence after the last frame presented
 };
 
 }  // namespace engine
