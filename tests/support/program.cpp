@@ -3,6 +3,7 @@
 
 #include <spawn.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,8 +29,9 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
-ProgramRun RunTarnvale(std::vector<std::string> args, const std::string& script, bool dumpState) {
-    TempDir work;
+namespace {
+// Spawns the program with its output in work/output.txt; the pid, or -1.
+pid_t Spawn(const TempDir& work, std::vector<std::string> args, const std::string& script, bool dumpState) {
     if (!script.empty()) {
         std::ofstream(work / "steps.script") << script;
         args.push_back("--script");
@@ -51,14 +53,20 @@ ProgramRun RunTarnvale(std::vector<std::string> args, const std::string& script,
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, TARNVALE_BINARY, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+ProgramRun Reap(const TempDir& work, pid_t pid, bool dumpState) {
     ProgramRun run;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, TARNVALE_BINARY, &actions, nullptr, argv.data(), environ) == 0) {
+    if (pid > 0) {
         int status = 0;
         waitpid(pid, &status, 0);
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
-    posix_spawn_file_actions_destroy(&actions);
+    const std::string outputFile = work / "output.txt";
     std::stringstream out;
     out << std::ifstream(outputFile).rdbuf();
     run.output = out.str();
@@ -66,6 +74,29 @@ ProgramRun RunTarnvale(std::vector<std::string> args, const std::string& script,
         std::ifstream in(work / "state.json");
         if (in) run.state = nlohmann::json::parse(in, nullptr, false);
     }
+    return run;
+}
+}  // namespace
+
+ProgramRun RunTarnvale(std::vector<std::string> args, const std::string& script, bool dumpState) {
+    TempDir work;
+    return Reap(work, Spawn(work, std::move(args), script, dumpState), dumpState);
+}
+
+StartedTarnvale::StartedTarnvale(std::vector<std::string> args, const std::string& script, bool dumpState)
+    : dumpState_(dumpState) {
+    pid_ = Spawn(work_, std::move(args), script, dumpState);
+}
+
+StartedTarnvale::~StartedTarnvale() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+}
+
+ProgramRun StartedTarnvale::Wait() {
+    ProgramRun run = Reap(work_, pid_, dumpState_);
+    pid_ = -1;
     return run;
 }
 

@@ -32,4 +32,20 @@ private:
 // --script; when `dumpState` is set, the dump is read back into ProgramRun::state.
 ProgramRun RunTarnvale(std::vector<std::string> args, const std::string& script = {}, bool dumpState = true);
 
+// The same, started in the background: Wait() reaps it and reads what RunTarnvale would.
+class StartedTarnvale {
+public:
+    StartedTarnvale(std::vector<std::string> args, const std::string& script = {}, bool dumpState = true);
+    ~StartedTarnvale();  // kills it when it was never waited for
+    StartedTarnvale(const StartedTarnvale&) = delete;
+    StartedTarnvale& operator=(const StartedTarnvale&) = delete;
+    bool started() const { return pid_ > 0; }
+    ProgramRun Wait();
+
+private:
+    TempDir work_;
+    int pid_ = -1;
+    bool dumpState_;
+};
+
 }  // namespace testing_support

@@ -81,11 +81,15 @@ int App::startUp(const Hooks& hooks) {
     Time::Reset();
     std::signal(SIGINT, onStopSignal);
     std::signal(SIGTERM, onStopSignal);
+    std::signal(SIGHUP, onStopSignal);  // a closed terminal or a logout saves and quits too
 
     std::string error;
-    if (!Prefs::OpenFile(options_.dataDir, error)) {
+    PrefsOpenFailure failure = PrefsOpenFailure::None;
+    if (!Prefs::OpenFile(options_.dataDir, error, &failure)) {
         std::fprintf(stderr, "tarnvale: %s\n", error.c_str());
-        return kExitStartupFailed;
+        if (failure != PrefsOpenFailure::Locked) return kExitStartupFailed;
+        if (!options_.headless) showAlreadyRunning();
+        return kExitAlreadyRunning;
     }
     try {
         Localization::Load();
@@ -105,6 +109,18 @@ int App::startUp(const Hooks& hooks) {
         return kExitStartupFailed;
     }
     return kExitOk;
+}
+
+void App::showAlreadyRunning() {
+    // A window run may have no terminal: the player reads it in a box before the program exits.
+    try {
+        Localization::Load();
+    } catch (const ContentError&) {
+    }
+    const std::string title = Localization::Get("Save_AlreadyRunningTitle");
+    const std::string text = Localization::Get("Save_AlreadyRunning");
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), text.c_str(), nullptr) != 0)
+        Log(std::string("The message box cannot be shown: ") + SDL_GetError());
 }
 
 void App::Frame(double dt) {
@@ -252,7 +268,11 @@ int App::shutDown(int exitCode) {
     Tweens::KillAll();
     Runtime::Shutdown();
     window_.reset();
-    Prefs::Close();
+    // The last commit is checked: progress that did not reach the disk must not pass for saved.
+    if (!Prefs::Close() && exitCode != kExitAlreadyRunning) {
+        std::fprintf(stderr, "tarnvale: the last save could not be written (see the log); progress since the last save is lost\n");
+        if (exitCode == kExitOk) exitCode = kExitSaveFailed;
+    }
     SDL_Quit();
     return exitCode;
 }

@@ -60,6 +60,7 @@ private:
     int shutDown(int exitCode);
     void handleWindowEvents();
     void drawFrame();
+    void showAlreadyRunning();
 
     AppOptions options_;
     std::unique_ptr<Window> window_;
@@ -79,5 +80,7 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitScriptFailed = 1;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitStartupFailed = 3;
+inline constexpr int kExitAlreadyRunning = 4;   // another instance holds the data folder
+inline constexpr int kExitSaveFailed = 5;       // the last save at quit could not be written
 
 }  // namespace engine

@@ -88,8 +88,8 @@ PrefsStore& Prefs::Current() { return *current(); }
 
 void Prefs::UseMemory() { current() = std::make_unique<MemoryPrefsStore>(); }
 
-bool Prefs::OpenFile(const std::string& dir, std::string& error) {
-    auto store = SqlitePrefsStore::Open(dir, error);
+bool Prefs::OpenFile(const std::string& dir, std::string& error, PrefsOpenFailure* failure) {
+    auto store = SqlitePrefsStore::Open(dir, error, 2000, failure);
     if (!store) return false;
     current() = std::move(store);
     return true;
@@ -97,9 +97,10 @@ bool Prefs::OpenFile(const std::string& dir, std::string& error) {
 
 void Prefs::Use(std::unique_ptr<PrefsStore> store) { current() = std::move(store); }
 
-void Prefs::Close() {
-    current()->Save();
+bool Prefs::Close() {
+    const bool saved = current()->Save();
     UseMemory();
+    return saved;
 }
 
 }  // namespace engine

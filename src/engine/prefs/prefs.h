@@ -10,6 +10,9 @@
 
 namespace engine {
 
+// Why a store could not be opened, for the words the player sees and the exit code.
+enum class PrefsOpenFailure { None, Locked, ReadOnly, DiskFull, Other };
+
 // One stored value: a 32-bit integer or a string.
 using PrefsValue = std::variant<int32_t, std::string>;
 using PrefsMap = std::map<std::string, PrefsValue, std::less<>>;
@@ -88,12 +91,14 @@ public:
     static void UseMemory();
     // Opens (creating when needed) the directory `dir` and the file "prefs.sqlite3" in it, and makes
     // it current. A file that cannot be read is moved aside and a fresh one started; false (and the
-    // current store unchanged) only when no store can be opened there at all.
-    static bool OpenFile(const std::string& dir, std::string& error);
+    // current store unchanged) only when no store can be opened there at all; `failure` then says
+    // why (another process holds the folder, it is read-only, the disk is full).
+    static bool OpenFile(const std::string& dir, std::string& error, PrefsOpenFailure* failure = nullptr);
     // Makes any store current (tests).
     static void Use(std::unique_ptr<PrefsStore> store);
     // Commits what is still queued, as an orderly quit does, and goes back to a memory store.
-    static void Close();
+    // False when that commit failed (what was queued is lost with the store).
+    static bool Close();
 };
 
 }  // namespace engine

@@ -1,9 +1,14 @@
 // The SQLite backend of the preferences store: opening (and setting aside broken files), loading, committing.
 #include "engine/prefs/sqlite_prefs_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <system_error>
 
@@ -37,7 +42,7 @@ constexpr const char* kCreateSchema =
 
 // Why an open failed: a file that is not a readable store is set aside; anything else (permissions,
 // disk errors, a lock held elsewhere) says nothing about the file, so it is left where it is.
-enum class Failure { None, BrokenFile, Other };
+enum class Failure { None, BrokenFile, ReadOnly, DiskFull, Other };
 
 struct Attempt {
     Failure failure = Failure::None;
@@ -47,8 +52,31 @@ struct Attempt {
 };
 
 Failure Classify(int rc) {
-    const int primary = rc & 0xFF;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? Failure::BrokenFile : Failure::Other;
+    switch (rc & 0xFF) {
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT: return Failure::BrokenFile;
+        case SQLITE_READONLY: return Failure::ReadOnly;
+        case SQLITE_FULL: return Failure::DiskFull;
+        default: return Failure::Other;
+    }
+}
+
+// The words a player reads for the failures that are about the place, not the file.
+const char* Words(Failure f) {
+    switch (f) {
+        case Failure::ReadOnly: return "the save folder is read-only";
+        case Failure::DiskFull: return "the disk is full";
+        default: return nullptr;
+    }
+}
+
+PrefsOpenFailure Public(Failure f) {
+    switch (f) {
+        case Failure::None: return PrefsOpenFailure::None;
+        case Failure::ReadOnly: return PrefsOpenFailure::ReadOnly;
+        case Failure::DiskFull: return PrefsOpenFailure::DiskFull;
+        default: return PrefsOpenFailure::Other;
+    }
 }
 
 class Statement {
@@ -168,6 +196,12 @@ Attempt TryOpen(const std::filesystem::path& file, int busyTimeoutMs) {
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     bool ok = rc == SQLITE_OK || FailWith(a, db, rc, "opening");
+    if (ok && sqlite3_db_readonly(db, "main") == 1) {
+        // SQLite falls back to reading a file it may not write; a store that cannot save is no store.
+        a.failure = Failure::ReadOnly;
+        a.reason = "the file cannot be written";
+        ok = false;
+    }
     if (ok) {
         // Until the file has proved readable, closing must not fold away or delete its -wal file:
         // a file that is set aside keeps everything it had.
@@ -240,25 +274,58 @@ bool Prepare(sqlite3* db, const char* sql, sqlite3_stmt*& out, std::string& erro
 }  // namespace
 
 std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const std::filesystem::path& dir, std::string& error,
-                                                         int busyTimeoutMs) {
+                                                         int busyTimeoutMs, PrefsOpenFailure* failure) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) {
         error = "cannot create the data directory " + dir.string() + ": " + ec.message();
         return nullptr;
     }
+    auto fail = [&](PrefsOpenFailure why, std::string text) -> std::unique_ptr<SqlitePrefsStore> {
+        if (failure) *failure = why;
+        error = std::move(text);
+        return nullptr;
+    };
+    if (failure) *failure = PrefsOpenFailure::None;
+    if (::access(dir.c_str(), W_OK) != 0 && errno != ENOENT)
+        return fail(PrefsOpenFailure::ReadOnly, "cannot open the saves in " + dir.string() + ": the save folder is read-only");
+
+    // One process per data folder: the last to quit would otherwise erase the other's progress.
+    const std::filesystem::path lockPath = dir / kLockFileName;
+    const int lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lockFd < 0) {
+        const int e = errno;
+        if (e == EROFS || e == EACCES || e == EPERM)
+            return fail(PrefsOpenFailure::ReadOnly, "cannot open the saves in " + dir.string() + ": the save folder is read-only");
+        if (e == ENOSPC || e == EDQUOT)
+            return fail(PrefsOpenFailure::DiskFull, "cannot open the saves in " + dir.string() + ": the disk is full");
+        return fail(PrefsOpenFailure::Other, "cannot open " + lockPath.string() + ": " + std::strerror(e));
+    }
+    if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+        const int e = errno;
+        ::close(lockFd);
+        if (e == EWOULDBLOCK)
+            return fail(PrefsOpenFailure::Locked, "another Tarnvale is already running on the saves in " + dir.string());
+        return fail(PrefsOpenFailure::Other, "cannot lock " + lockPath.string() + ": " + std::strerror(e));
+    }
+    auto unlockAndFail = [&](PrefsOpenFailure why, std::string text) {
+        ::close(lockFd);
+        return fail(why, std::move(text));
+    };
+
     const std::filesystem::path file = dir / kFileName;
     Attempt a = TryOpen(file, busyTimeoutMs);
     if (a.failure == Failure::BrokenFile) {
         std::string movedTo;
-        if (!MoveAside(file, movedTo, error)) return nullptr;
+        if (!MoveAside(file, movedTo, error)) return unlockAndFail(PrefsOpenFailure::Other, error);
         Log("Preferences store " + file.string() + " cannot be read (" + a.reason + "); moved aside to " + movedTo +
             " and started afresh");
         a = TryOpen(file, busyTimeoutMs);
     }
     if (a.failure != Failure::None) {
-        error = "preferences store " + file.string() + ": " + a.reason;
-        return nullptr;
+        if (const char* words = Words(a.failure))
+            return unlockAndFail(Public(a.failure), "cannot open the saves in " + dir.string() + ": " + words + " (" + a.reason + ")");
+        return unlockAndFail(Public(a.failure), "preferences store " + file.string() + ": " + a.reason);
     }
     auto statements = std::make_unique<Statements>();
     if (!Prepare(a.db, "INSERT OR REPLACE INTO prefs (key, int_value, text_value) VALUES (?1, ?2, NULL)", statements->setInt, error) ||
@@ -267,17 +334,20 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const std::filesystem::
         !Prepare(a.db, "DELETE FROM prefs", statements->removeAll, error)) {
         statements.reset();
         sqlite3_close_v2(a.db);
-        return nullptr;
+        return unlockAndFail(PrefsOpenFailure::Other, error);
     }
-    return std::unique_ptr<SqlitePrefsStore>(new SqlitePrefsStore(a.db, std::move(a.entries), file, std::move(statements)));
+    return std::unique_ptr<SqlitePrefsStore>(
+        new SqlitePrefsStore(a.db, std::move(a.entries), file, std::move(statements), lockFd));
 }
 
-SqlitePrefsStore::SqlitePrefsStore(sqlite3* db, PrefsMap loaded, std::filesystem::path path, std::unique_ptr<Statements> statements)
-    : PrefsStore(std::move(loaded)), db_(db), path_(std::move(path)), statements_(std::move(statements)) {}
+SqlitePrefsStore::SqlitePrefsStore(sqlite3* db, PrefsMap loaded, std::filesystem::path path, std::unique_ptr<Statements> statements,
+                                   int lockFd)
+    : PrefsStore(std::move(loaded)), db_(db), path_(std::move(path)), statements_(std::move(statements)), lockFd_(lockFd) {}
 
 SqlitePrefsStore::~SqlitePrefsStore() {
     statements_.reset();
     sqlite3_close_v2(db_);
+    ::close(lockFd_);  // after the database, so no other process opens it while this one still writes
 }
 
 bool SqlitePrefsStore::Commit(const std::vector<PrefsChange>& changes, std::string& error) {
