@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/golden.h"
 #include "support/program.h"
@@ -79,6 +80,35 @@ TEST(FirstMinutes, TapsAloneGrowTheFirstCity) {
     testing_support::CheckGoldens({{"panel-house", shot("panel-house")},
                                    {"panel-store", shot("panel-store")},
                                    {"panel-car", shot("panel-car")}});
+}
+
+// A touch that starts on the interface is the interface's: with the menu open, a tap on a plot
+// beside it only closes the menu (it used to open the plot's panel as well), and drags on the panel,
+// on the space beside it and on the strip above the bar leave the city where it was.
+TEST(FirstMinutes, TouchesOnTheInterfaceNeverReachTheCity) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    // The camera dragged so that a store's plot lies in the strip between the bar and the menu.
+    const std::string pan = "wait 1\ndrag 321 515 321 160 2\nwait 3\n";
+    const std::vector<std::string> args = {"--size", "540x960", "--seed", "7", "--fixed-dt", "0.05"};
+    const auto run = [&](const std::string& script) {
+        TempDir data;
+        std::vector<std::string> a = args;
+        a.insert(a.end(), {"--data-dir", data.path().string()});
+        return RunTarnvale(a, script);
+    };
+    const auto alone = run(pan + "tap 183 158\nwait 1\nassert GUIManager.OpenPanels == BuildingPanel\nquit\n");
+    ASSERT_EQ(alone.exitCode, 0) << alone.output;
+    const auto withMenu = run(pan +
+                              "tap 484 180\nwait 1\nassert GUIManager.OpenPanels == MenuPanel\n"
+                              "drag 270 600 100 300 0.5\nwait 1\n"  // on the panel
+                              "drag 270 8 100 8 0.5\nwait 1\n"      // above the bar
+                              "drag 100 158 400 600 0.5\nwait 1\n"  // beside the panel: closes nothing, pans nothing
+                              "tap 183 158\nwait 1\n"               // on the plot beside the menu
+                              "assert GUIManager.OpenPanels == \"\"\nassert GUIManager.SomePanelActive == false\nquit\n");
+    ASSERT_EQ(withMenu.exitCode, 0) << withMenu.output;
+    EXPECT_EQ(withMenu.state["ZEBCam"], alone.state["ZEBCam"]);
 }
 
 }  // namespace

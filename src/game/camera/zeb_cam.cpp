@@ -83,6 +83,11 @@ void ZEBCam::onDisable() {
     if (Instance == this) Instance = nullptr;
 }
 
+void ZEBCam::DumpState(nlohmann::json& out) const {
+    const glm::vec3 p = transform().position();
+    out["ZEBCam"] = {{"X", p.x}, {"Z", p.z}, {"Size", cameraSize()}};
+}
+
 float ZEBCam::cameraSize() const { return _camera ? _camera->orthographicSize : _startCameraSize; }
 
 void ZEBCam::setCameraSize(float size) {
@@ -129,7 +134,12 @@ float ZEBCam::ElasticZoomingFacator(float delta) const {
 
 void ZEBCam::OnTouchStart(const engine::TouchInfo& touch) {
     if (_movingFinger != -1) return;
-    if (touch.overUI) engine::Log("picked ui object");
+    // A touch that starts on the interface (a panel, the backdrop, the bar) belongs to it: the city
+    // behind stays where it is.
+    if (touch.overUI) {
+        engine::Log("picked ui object");
+        return;
+    }
     _worldStartPoint = GetWorldPoint(touch.startPosition);
     _movingFinger = touch.finger;
     StopGlides();

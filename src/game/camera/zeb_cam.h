@@ -7,6 +7,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/app/state_dump.h"
 #include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
@@ -30,8 +31,10 @@ std::optional<glm::vec3> GroundUnder(const engine::render3d::Camera* camera, uin
 // Sits on the camera rig, an unrotated object moved in the ground plane (x, z); the orthographic
 // camera it drives may be a rotated child. Build the rig inactive, set the fields, then activate
 // it: the camera size is set when it wakes.
-class ZEBCam : public engine::Component {
+class ZEBCam : public engine::Component, public engine::IStateDump {
 public:
+    // "ZEBCam": the rig's ground position (X, Z) and the camera size, for scripts.
+    void DumpState(nlohmann::json& out) const override;
     enum class Direction { X = 0, Z = 1 };
 
     // The glide of one ground axis.

@@ -53,7 +53,7 @@ std::optional<glm::vec3> ZebCamera::GroundPoint(glm::vec2 screenPoint) const {
 }
 
 void ZebCamera::OnTouchStart(const engine::TouchInfo& touch) {
-    if (_movingFinger != -1) return;
+    if (_movingFinger != -1 || touch.overUI) return;  // the interface keeps its touches
     _worldStartPoint = GroundPoint(touch.startPosition).value_or(glm::vec3(0.0f));
     _movingFinger = touch.finger;
     _lastDeltas.clear();

@@ -16,21 +16,44 @@ namespace game {
 void Curtain::SetBackdrop(bool on) {
     if (!_curtain) return;
     _curtain->setEnabled(on);
-    // The backdrop takes touches only for a tap callback; otherwise a tap beside a panel reaches the
-    // city and closes the panel.
+    // The backdrop takes touches only for a tap callback; otherwise the HUD under it stays usable
+    // and the catcher under the HUD takes the touches beside the panel.
     _curtain->raycastTarget = on && static_cast<bool>(OnTap);
+}
+
+// From the moment a panel opens the catcher takes every touch that is not on the interface, before
+// the backdrop has even started to fade in: a tap there only closes the panel, and a drag moves
+// nothing behind it. When the last panel closes, the city is free again at once.
+void Curtain::CatchTouches(bool on) {
+    if (_touchCatcher) _touchCatcher->setEnabled(on);
 }
 
 void Curtain::onEnable() {
     SetBackdrop(false);
+    CatchTouches(GUIManager::SomePanelActive());
     if (_loading) _loading->setEnabled(false);
     if (_canvasGroup) _canvasGroup->alpha = 0;
     if (_text) _text->text.clear();
-    activeSub_ = GUIManager::OnPanelActive.Subscribe([this] { Invoke([this] { CurtainOn(); }, kOnDelay); });
-    hideSub_ = GUIManager::OnPanelHide.Subscribe([this] { Invoke([this] { CurtainOff(); }, kOffDelay); });
+    activeSub_ = GUIManager::OnPanelActive.Subscribe([this] {
+        CatchTouches(true);
+        Invoke([this] { CurtainOn(); }, kOnDelay);
+    });
+    hideSub_ = GUIManager::OnPanelHide.Subscribe([this] {
+        if (!GUIManager::SomePanelActive()) CatchTouches(false);
+        Invoke([this] { CurtainOff(); }, kOffDelay);
+    });
+}
+
+// The copy over the backdrop and the label it covers refresh at different rates: both showing
+// through the dim would be two numbers with different digits, so only the copy is drawn.
+void Curtain::ShowCoveredLabels(bool on) {
+    for (engine::ui::Label* label : _coveredLabels) {
+        if (label) label->setEnabled(on);
+    }
 }
 
 void Curtain::onDisable() {
+    ShowCoveredLabels(true);
     GUIManager::OnPanelActive.Unsubscribe(activeSub_);
     GUIManager::OnPanelHide.Unsubscribe(hideSub_);
     activeSub_ = hideSub_ = {};
@@ -44,9 +67,13 @@ void Curtain::CurtainOn() {
         engine::Tweens::To([group] { return group->alpha; }, [group](float a) { group->alpha = a; }, 1.0f, kFadeSeconds)
             .SetTarget(group)
             .SetUnscaledTime()
-            .OnStart([this] { SetBackdrop(true); });
+            .OnStart([this] {
+                SetBackdrop(true);
+                ShowCoveredLabels(false);
+            });
     } else {
         SetBackdrop(true);
+        ShowCoveredLabels(false);
     }
     if (!refreshRunning_) {
         refresh_ = StartRoutine(Refresh(), engine::Segment::SlowUpdate);
@@ -62,9 +89,13 @@ void Curtain::CurtainOff() {
         engine::Tweens::To([group] { return group->alpha; }, [group](float a) { group->alpha = a; }, 0.0f, kFadeSeconds)
             .SetTarget(group)
             .SetUnscaledTime()
-            .OnComplete([this] { SetBackdrop(false); });
+            .OnComplete([this] {
+                SetBackdrop(false);
+                ShowCoveredLabels(true);
+            });
     } else {
         SetBackdrop(false);
+        ShowCoveredLabels(true);
     }
     if (refreshRunning_) {
         StopRoutine(refresh_);
@@ -88,6 +119,10 @@ void Curtain::HideCurtain() {
 
 void Curtain::CurtainTap() {
     if (OnTap) OnTap();
+}
+
+void Curtain::CatcherTap() {
+    if (GUIManager::SomePanelActive()) GUIManager::HideAllPanels();
 }
 
 engine::Routine Curtain::Refresh() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "engine/core/event.h"
 #include "engine/scene/component.h"
@@ -29,6 +30,11 @@ public:
     engine::ui::Image* _loading = nullptr;
     engine::ui::Label* _text = nullptr;      // money
     engine::ui::Label* _moneysec = nullptr;  // earnings per second
+    // The labels that `_text` and `_moneysec` repeat (the top bar's): hidden while the copy is up.
+    std::vector<engine::ui::Label*> _coveredLabels;
+    // A full-screen, invisible touch target under the whole HUD, enabled while a panel is open: a
+    // touch beside the panel is then the interface's, never the city's.
+    engine::ui::Image* _touchCatcher = nullptr;
     std::function<void()> OnTap;
 
     void CurtainOn();
@@ -37,6 +43,8 @@ public:
     void HideCurtain();
     // Bound to the backdrop: runs OnTap when set.
     void CurtainTap();
+    // Bound to the catcher: a tap beside the open panel closes it.
+    void CatcherTap();
 
     bool refreshing() const { return refreshRunning_; }
 
@@ -47,6 +55,8 @@ protected:
 private:
     engine::Routine Refresh();
     void SetBackdrop(bool on);
+    void CatchTouches(bool on);
+    void ShowCoveredLabels(bool on);
 
     bool refreshRunning_ = false;
     engine::RoutineHandle refresh_;

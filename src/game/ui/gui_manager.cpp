@@ -6,8 +6,10 @@
 #include <string>
 
 #include "engine/core/format.h"
+#include "engine/input/gestures.h"
 #include "engine/l10n/localization.h"
 #include "engine/render/icon_sheet.h"
+#include "engine/scene/find.h"
 #include "engine/sched/waits.h"
 #include "engine/scene/object.h"
 #include "engine/ui/builder.h"
@@ -113,6 +115,10 @@ void GUIManager::awake() {
     BuildingPanelRequests::CityCovered = &GUIManager::SomePanelActive;
     Build();
     cityLoadedSub_ = CityManager::CityLoaded.Subscribe([this] { SetupUI(); });
+    // The back key closes the open panel; with none open it does nothing.
+    backSub_ = engine::Gestures::OnBack.SubscribeScoped([] {
+        if (SomePanelActive()) HideAllPanels();
+    });
 }
 
 void GUIManager::start() {
@@ -141,8 +147,17 @@ void GUIManager::onDestroy() {
 void GUIManager::Build() {
     UIBuilder hud(object());
 
+    // Under everything else: while a panel is open, the touches beside it (the backdrop's area)
+    // land here and close the panel instead of reaching the city.
+    UIBuilder catcher = hud.Child("PanelTouchCatcher").Stretch().WithImage(kClear).WithButton();
+    catcher.image().setEnabled(false);
+
     // --- top bar: money on the first row, citizens, gold and earnings below ---
     constexpr float kBarTop = 36, kBarHeight = 230, kBarMargin = 36;
+    // The strip from the screen's top edge down to the bar's foot, margins included, is the bar's:
+    // an invisible catcher keeps its touches from the city.
+    hud.Child("TopStrip").Anchor(Anchor::StretchTop).Position(0, 0).Size(0, kBarTop + kBarHeight)
+        .WithImage(kClear);
     ShadowBelow(hud, "TopBarShadow", Anchor::StretchTop, 0, kBarTop - 12, -2 * kBarMargin, kBarHeight);
     UIBuilder bar = hud.Child("TopBar")
                         .Anchor(Anchor::StretchTop)
@@ -203,6 +218,10 @@ void GUIManager::Build() {
     promoteButton->OnHold.Subscribe([this](float) { HoldPromoteButton(); });
     promoteButton->OnRelease.Subscribe([this] { ReleasePromoteButton(); });
 
+    // --- the info banner and the to-do box belong to the HUD: under the backdrop and the panels ---
+    InfoText::Create(hud);
+    ToDoPanel::Create(hud);
+
     // --- the backdrop behind open panels, with the money over it ---
     // Built inactive so that the backdrop's enable handler finds its parts wired.
     UIBuilder curtainRoot = hud.Child("Curtain").Stretch().WithGroup(0).Active(false);
@@ -216,6 +235,9 @@ void GUIManager::Build() {
     const BarTexts lit = AddBarTexts(ghostBar, kWhite, kWhite, false);
     curtain->_text = lit.money;
     curtain->_moneysec = lit.earnings;
+    curtain->_coveredLabels = {moneyText, earningsPerSecText};
+    curtain->_touchCatcher = &catcher.image();
+    catcher.button().OnClick.Subscribe([this] { curtain->CatcherTap(); });
     UIBuilder loading = curtainRoot.Child("Loading").Size(160, 160).WithImage(Icon("GaugeRing"), kWhite);
     loading.image().raycastTarget = false;
     loading.Add<SunburstAnimation>();
@@ -223,27 +245,27 @@ void GUIManager::Build() {
     curtainRoot.object().SetActive(true);
 
     // --- panels: in from the left over everything else, below the money of the backdrop ---
-    auto panel = [&](const char* name, const char* title) -> UIBuilder {
+    auto panel = [&](const char* name, const char* titleTerm) -> UIBuilder {
         UIBuilder holder = hud.Child(name).Stretch();
-        AddPanelFrame(holder.Child("Panel").Anchor(Anchor::StretchBottom).Position(0, -30).Size(-40, 1540), title);
+        const PanelFrame frame = AddPanelFrame(holder.Child("Panel").Anchor(Anchor::StretchBottom).Position(0, -30).Size(-40, 1540), "");
+        titles_.push_back({frame.title, titleTerm});
         return holder;
     };
-    UIBuilder menuRoot = panel("MenuPanel", "Menu");
+    UIBuilder menuRoot = panel("MenuPanel", "HUD_Menu");
     menuPanel = &menuRoot.Add<MenuPanel>();
     menuPanel->_panel = menuRoot.object().child(0);
-    UIBuilder bankRoot = panel("BankPanel", "Bank");
+    UIBuilder bankRoot = panel("BankPanel", "HUD_Bank");
     bankPanel = &bankRoot.Add<BankPanel>();
     bankPanel->_panel = bankRoot.object().child(0);
     menuRoot.object().GetComponentInChildren<engine::ui::Button>()->OnClick.Subscribe([this] { menuPanel->Hide(); });
     bankRoot.object().GetComponentInChildren<engine::ui::Button>()->OnClick.Subscribe([this] { bankPanel->Hide(); });
     // --- the screens that build themselves on the HUD, later ones over earlier ones ---
     BuildingPanel::Create(hud);
-    InfoText::Create(hud);
-    ToDoPanel::Create(hud);
     SmallPanel::Create(hud);
     SmallInfoPanel::Create(hud);
     ConstructorPanel::Create(hud);
 
+    ReadTitles();
     menuPanel->InstantHide();
     bankPanel->InstantHide();
     menuButton->OnClick.Subscribe([this] { menuPanel->Show(); });
@@ -275,8 +297,13 @@ void GUIManager::OnPromotionChanged() {
     promotionBar->SetBarValue(static_cast<float>(share));  // the bar clamps (time away can overfill it)
 }
 
+void GUIManager::ReadTitles() {
+    for (const auto& [label, term] : titles_) label->text = "<b>" + engine::Term(term) + "</b>";
+}
+
 void GUIManager::LanguageChanged() {
     _sec = engine::Term("General_Second");
+    ReadTitles();
     if (promoteLabel) promoteLabel->text = "<b>" + engine::Term("HUD_Promote") + "</b>";
     if (earningsPerSecText) {
         const std::string earnings = EarningsText();
@@ -300,6 +327,17 @@ engine::Routine GUIManager::EarningsLoop() {
         if (!earnings.empty() && earningsPerSecText) earningsPerSecText->text = earnings;
         co_await engine::Seconds(0.5);
     }
+}
+
+void GUIManager::DumpState(nlohmann::json& out) const {
+    nlohmann::json& mine = out["GUIManager"];
+    mine["SomePanelActive"] = SomePanelActive();
+    std::string open;
+    for (const PanelBase* panel : engine::FindObjectsOfType<PanelBase>())
+        if (!panel->hidden()) open += (open.empty() ? "" : ",") + panel->object().name();
+    mine["OpenPanels"] = open;
+    const InfoText* info = InfoText::Instance;
+    mine["InfoBanner"] = info && info->infoActive() ? info->_mainText->text : std::string();
 }
 
 // Between worlds there is no PeopleManager: the button then does nothing.

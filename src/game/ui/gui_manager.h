@@ -3,7 +3,10 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "engine/app/state_dump.h"
 #include "engine/core/event.h"
 #include "engine/scene/component.h"
 #include "engine/sched/routine.h"
@@ -25,7 +28,7 @@ class ProgressBar;
 
 // Sits on the HUD canvas and builds its contents on awake. The labels are first filled when a city
 // has loaded, then on the economy's change events; the earnings label every half second.
-class GUIManager : public engine::Component {
+class GUIManager : public engine::Component, public engine::IStateDump {
 public:
     static inline GUIManager* Instance = nullptr;
 
@@ -57,6 +60,10 @@ public:
     // economy is not there (start-up, between cities).
     std::string EarningsText() const;
 
+    // "GUIManager": SomePanelActive, OpenPanels (the objects of the panels not hidden, joined by commas), and the info
+    // banner's texts while it is up (InfoBanner), for scripts.
+    void DumpState(nlohmann::json& out) const override;
+
     void TapPromoteButton();
     void HoldPromoteButton();
     void ReleasePromoteButton();
@@ -82,11 +89,15 @@ protected:
 
 private:
     void Build();
+    void ReadTitles();
     engine::Routine EarningsLoop();
 
     static inline bool somePanelActive_ = false;
     std::string _sec;
     engine::Subscription cityLoadedSub_, moneySub_, peopleSub_, promotionSub_, goldSub_;
+    engine::ScopedSubscription backSub_;
+    // The panels' titles and their terms, read again after a language switch.
+    std::vector<std::pair<engine::ui::Label*, const char*>> titles_;
     size_t languageListener_ = 0;
     bool listeningToLanguage_ = false;
 };

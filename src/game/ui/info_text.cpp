@@ -48,12 +48,12 @@ InfoText& InfoText::Create(UIBuilder& hud) {
     UIBuilder root = hud.Child("InfoText").Stretch().Active(false);
     InfoText& info = root.Add<InfoText>();
 
-    // A pill under the top bar, left of the round menu and bank buttons; touches pass through it.
-    constexpr float kLeft = 36, kTop = 292, kWidth = 840, kHeight = 150;
-    UIBuilder banner = root.Child("Banner").Anchor(Anchor::TopLeft).Position(kLeft, kTop).Size(kWidth, kHeight);
+    // A pill just above the promote button, where it hides neither the city's name (which stands at
+    // the top of the view) nor the bar; it takes the touches on it.
+    constexpr float kAbovePromote = -470, kWidth = 840, kHeight = 150;
+    UIBuilder banner = root.Child("Banner").Anchor(Anchor::Bottom).Position(0, kAbovePromote).Size(kWidth, kHeight);
     AddShadow(banner, 12, 4, 12, 22);
     UIBuilder pill = banner.Child("Background").Stretch().WithImage(Icon("RoundedPanel"), Colors::Instance ? Colors::Instance->InfoPanelInfo : Color{}, true);
-    pill.image().raycastTarget = false;
     UIBuilder main = pill.Child("Main").Anchor(Anchor::StretchTop).Position(0, 14).Size(-60, 70)
                          .WithLabel("", 50, TextAlign::Center, kWhite);
     UIBuilder desc = pill.Child("Description").Anchor(Anchor::StretchBottom).Position(0, -16).Size(-60, 54)
@@ -96,12 +96,14 @@ void InfoText::Show(const std::string& main, const std::string& desc, InfoType i
     if (_mainText) _mainText->text = main;
     if (_descText) _descText->text = desc;
     _infoActive = true;
+    watchShown_ = false;  // the watch marks its own after this
 }
 
 void InfoText::Hide() {
     if (_panel) _panel->SetActive(false);
     _infoActive = false;
     _currentPriority = 0;
+    watchShown_ = false;
 }
 
 void InfoText::update() {
@@ -116,10 +118,18 @@ void InfoText::CheckSaturation() {
     const int32_t limit = CityManager::instance ? CityManager::instance->CurrentCity.Buildings : 0;
     // Shown again on every check while it holds, so a request of lower priority cannot keep it away.
     auto warn = [&](double share, int32_t built, const std::string& main, double (*shareNow)()) {
-        if (built >= limit) return;  // everything the city allows is bought: nothing to suggest
-        const std::string percent = engine::Format("{0:P0}", std::min(1.0, share));
-        Show(main, engine::Format(engine::Term("Buildings_Utilization"), percent), InfoType::Warning,
-             [shareNow] { return !(shareNow() >= kSaturation); }, kSaturationPriority);
+        if (built >= limit) {
+            // Everything the city allows is bought: nothing to suggest, and a suggestion still up
+            // from before the last purchase goes.
+            if (watchShown_) Hide();
+            return;
+        }
+        // With none of the kind bought there is no share to speak of (the capacity is 0).
+        const std::string desc =
+            built == 0 ? std::string()
+                       : engine::Format(engine::Term("Buildings_Utilization"), engine::Format("{0:P0}", std::min(1.0, share)));
+        Show(main, desc, InfoType::Warning, [shareNow] { return !(shareNow() >= kSaturation); }, kSaturationPriority);
+        watchShown_ = true;
     };
     if (const double cars = VehicleShare(); cars >= kSaturation) {
         warn(cars, VehiclesManager::Instance->VehiclesBuilt(), engine::Term("Cars_BuyN") + " " + Tag(SpriteIndex::Vehicle), &VehicleShare);

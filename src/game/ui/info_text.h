@@ -54,7 +54,8 @@ public:
 
     // One check of the watch (normally run on every slow step): the first case that holds wins.
     //   vehicles at kSaturation or more: a warning to buy a vehicle while fewer than the city's
-    //     building count are bought, else nothing;
+    //     building count are bought (its share only once one is bought), else nothing, and its own
+    //     warning still up goes;
     //   otherwise the same for stores, then for houses.
     void CheckSaturation();
 
@@ -70,6 +71,7 @@ private:
     InfoType _infoType = InfoType::Info;
     std::function<bool()> _hideWhen;
     int32_t _currentPriority = 0;
+    bool watchShown_ = false;  // what is shown is the saturation watch's own warning
 };
 
 }  // namespace game

@@ -19,10 +19,12 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "engine/ui/ui_rect.h"
 #include "game/core/numbers_tools.h"
 #include "game/platform/sfx_manager.h"
 #include "game/ui/curtain.h"
 #include "game/ui/gui_manager.h"
+#include "game/ui/info_text.h"
 #include "game/ui/panel_base.h"
 #include "game/ui/widgets.h"
 #include "game/world/building_requests.h"
@@ -169,8 +171,85 @@ TEST_F(HudPanelsTest, ATapOnTheCityClosesThePanelButATapOnTheInterfaceDoesNot) {
     EXPECT_FALSE(menu->hidden());
     Tap(270, 100);  // on the dimmed top bar: still the interface
     EXPECT_FALSE(menu->hidden());
-    Tap(100, 155);  // between the bar and the panel: the backdrop lets it through to the city
+    Tap(100, 155);  // between the bar and the panel: beside it, which closes it
     EXPECT_TRUE(menu->hidden());
+}
+
+// The bar owns the strip above it and its margins; while a panel is open, so does the space beside
+// the panel, from the moment it opens (before the backdrop has faded in): a touch that starts there
+// is the interface's, so the city neither pans nor picks, and a tap only closes the panel.
+TEST_F(HudPanelsTest, TheStripAboveTheBarAndTheSpaceBesideAnOpenPanelAreTheInterfaces) {
+    using engine::ui::EventSystem;
+    EXPECT_TRUE(EventSystem::IsOverUI({270, 8}));    // above the bar
+    EXPECT_TRUE(EventSystem::IsOverUI({6, 60}));     // left of the bar
+    EXPECT_FALSE(EventSystem::IsOverUI({100, 155})); // the city, with no panel open
+    hud->menuPanel->Show();
+    EXPECT_TRUE(EventSystem::IsOverUI({100, 155}));  // beside the panel, at once
+    Run(0.6);
+    EXPECT_TRUE(EventSystem::IsOverUI({100, 155}));
+    hud->menuPanel->Hide();
+    EXPECT_FALSE(EventSystem::IsOverUI({100, 155})); // free again at once, while the fade-out runs
+}
+
+TEST_F(HudPanelsTest, TheBackKeyClosesTheOpenPanelAndOtherwiseDoesNothing) {
+    PanelEvents events;
+    engine::Gestures::PressBack();
+    EXPECT_EQ(events.seen, "");
+    hud->bankPanel->Show();
+    Run(0.6);
+    events.seen.clear();
+    engine::Gestures::PressBack();
+    EXPECT_TRUE(hud->bankPanel->hidden());
+    EXPECT_FALSE(GUIManager::SomePanelActive());
+    EXPECT_EQ(events.seen, "HS");
+}
+
+// While the backdrop's copy of the money is up, the bar's own money and earnings are not drawn: the
+// two refresh at different rates and read as two numbers through the dim.
+TEST_F(HudPanelsTest, OnlyOneMoneyIsDrawnWhileTheBackdropIsUp) {
+    ASSERT_TRUE(hud->moneyText->enabled());
+    hud->menuPanel->Show();
+    Run(0.6);
+    EXPECT_FALSE(hud->moneyText->enabled());
+    EXPECT_FALSE(hud->earningsPerSecText->enabled());
+    EXPECT_TRUE(hud->curtain->_text->enabled());
+    hud->menuPanel->Hide();
+    Run(0.6);
+    EXPECT_TRUE(hud->moneyText->enabled());
+    EXPECT_TRUE(hud->earningsPerSecText->enabled());
+}
+
+// The banner and the to-do box are part of the HUD: drawn under the backdrop and the panels (the
+// banner covered the menu's title), and the banner takes the touches on it.
+TEST_F(HudPanelsTest, TheBannerAndTheToDoBoxLieUnderTheBackdropAndTheBannerTakesItsTouches) {
+    engine::SceneObject& root = hud->object();
+    const auto index = [&](const char* name) {
+        for (size_t i = 0; i < root.childCount(); ++i)
+            if (root.child(i)->name() == name) return static_cast<int>(i);
+        return -1;
+    };
+    ASSERT_GE(index("Curtain"), 0);
+    for (const char* name : {"InfoText", "ToDoPanel"}) {
+        SCOPED_TRACE(name);
+        ASSERT_GE(index(name), 0);
+        EXPECT_LT(index(name), index("Curtain"));
+    }
+    EXPECT_LT(index("Curtain"), index("MenuPanel"));
+    InfoText::Instance->Show("Buy a new house", "", InfoType::Warning);
+    Run(0.1);
+    const engine::Rect r = InfoText::Instance->_panel->GetComponent<engine::ui::UIRect>()->screenRect();
+    EXPECT_TRUE(engine::ui::EventSystem::IsOverUI(glm::vec2(r.x + r.width / 2, r.y + r.height / 2)));
+}
+
+TEST_F(HudPanelsTest, ThePanelTitlesAreTranslatedTerms) {
+    engine::Localization::Load();
+    const auto title = [](PanelBase* p) { return p->_panel->FindChild("Title")->GetComponent<engine::ui::Label>()->text; };
+    EXPECT_EQ(title(hud->menuPanel), "<b>" + engine::Term("HUD_Menu") + "</b>");
+    ASSERT_TRUE(engine::Localization::SetCurrentLanguage("de"));
+    hud->LanguageChanged();
+    EXPECT_EQ(title(hud->menuPanel), "<b>Menü</b>");
+    EXPECT_EQ(title(hud->bankPanel), "<b>Bank</b>");
+    engine::Localization::SetCurrentLanguage("en");
 }
 
 TEST_F(HudPanelsTest, TheBackdropFollowsThePanelsAndStaysWhenOneReplacesAnother) {

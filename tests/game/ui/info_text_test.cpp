@@ -177,6 +177,7 @@ TEST_F(SaturationWatchTest, TheFirstFullKindWinsFromTheEdgeOn) {
         bool everyCarBought;
         std::string main;  // empty: no banner
         std::string desc;
+        bool everyHouseBought = false;
     };
     const std::vector<Case> cases = {
         {"vehicles exactly at the edge", 0.98, 0.5, 0.5, false, cars, Percent("98%")},
@@ -187,12 +188,15 @@ TEST_F(SaturationWatchTest, TheFirstFullKindWinsFromTheEdgeOn) {
         {"houses last", 0.5, 0.979, 1.0, false, homes, Percent("100%")},
         {"every vehicle bought: no warning, stores not consulted", 1.2, 1.2, 1.2, true, "", ""},
         {"nothing full", 0.5, 0.5, 0.97, false, "", ""},
+        {"every house bought: no house warning", 0.5, 0.5, 1.0, false, "", "", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         info->Hide();
         vehicles().Vehicles[1].Built = c.everyCarBought;
         vehicles().Vehicles[1].BaseCapacity = 1e-9;  // bought or not, the share stays where it is tuned
+        houses().Houses[1].Built = c.everyHouseBought;
+        houses().Houses[1].BaseCapacity = 1e-9;
         SetShares(c.cars, c.stores, c.homes);
         stepper.RunFor(0.3);  // two slow steps
         EXPECT_EQ(info->infoActive(), !c.main.empty());
@@ -202,6 +206,42 @@ TEST_F(SaturationWatchTest, TheFirstFullKindWinsFromTheEdgeOn) {
         EXPECT_EQ(info->infoType(), InfoType::Warning);
         EXPECT_EQ(info->currentPriority(), InfoText::kSaturationPriority);
     }
+}
+
+// With no vehicle at all there is no share to speak of: the banner asks for one without a figure
+// (it read "In use: 100%" for the first car park of a city).
+TEST_F(SaturationWatchTest, WithNothingOfAKindBoughtTheBannerAsksWithoutAShare) {
+    vehicles().Vehicles[0].Built = false;
+    stores().Businesses[0].BaseCapacity = 1e6;
+    stepper.RunFor(0.3);
+    ASSERT_TRUE(info->infoActive());
+    EXPECT_EQ(info->_mainText->text, engine::Term("Cars_BuyN") + " <sprite=0>");
+    EXPECT_EQ(info->_descText->text, "");
+    vehicles().Vehicles[0].Built = true;
+    stepper.RunFor(0.3);
+    EXPECT_FALSE(info->infoActive());
+}
+
+// A warning up when the last slot of its kind is bought goes, even though the share stays over
+// the edge: there is nothing left to buy ("Buy a new house" stayed up in a fully built city).
+TEST_F(SaturationWatchTest, BuyingTheLastOneTakesItsWarningAwayWhileStillFull) {
+    for (const bool houseCase : {false, true}) {
+        SCOPED_TRACE(houseCase ? "houses" : "vehicles");
+        info->Hide();
+        vehicles().Vehicles[1].Built = false;
+        houses().Houses[1].Built = false;
+        vehicles().Vehicles[1].BaseCapacity = houses().Houses[1].BaseCapacity = 1e-9;
+        SetShares(houseCase ? 0.5 : 1.5, 0.5, houseCase ? 1.0 : 0.5);
+        stepper.RunFor(0.3);
+        ASSERT_TRUE(info->infoActive());
+        (houseCase ? houses().Houses[1].Built : vehicles().Vehicles[1].Built) = true;
+        stepper.RunFor(0.3);
+        EXPECT_FALSE(info->infoActive()) << info->_mainText->text;
+    }
+    // A banner of someone else is not the watch's to take away.
+    info->Show("tutorial hint", "", InfoType::Info, {}, 1);
+    stepper.RunFor(0.3);
+    EXPECT_EQ(info->_mainText->text, "tutorial hint");
 }
 
 TEST_F(SaturationWatchTest, AShownWarningHidesItselfBelowTheEdge) {
