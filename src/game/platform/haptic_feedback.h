@@ -1,21 +1,18 @@
-// Haptic pulses. A recording stand-in until the haptics layer exists: it vibrates nothing and
-// keeps the requested pulses in order (the latest 5,000 to 10,000), so tests can see them.
+// Haptic pulses: the game's one entry point, which sends them to the haptics service in use (none
+// by default and on the desktop; tests install the recording backend).
 #pragma once
 
-#include <vector>
+#include "services/haptics.h"
 
 namespace game {
 
-enum class FeedbackType { Selection, Success, Warning, Failure, LightImpact, MediumImpact, HeavyImpact };
+using services::FeedbackType;
 
 class HapticFeedback {
 public:
     HapticFeedback() = delete;
 
     static void Trigger(FeedbackType type);
-
-    static const std::vector<FeedbackType>& Calls();
-    static void Clear();
 };
 
 }  // namespace game

@@ -1,11 +1,10 @@
-// In-game notifications posted by the economy. A recording stand-in until the notification list
-// and its icons exist: it shows nothing and keeps the posts and closes in order (the latest 5,000
-// to 10,000), for tests.
+// The kinds of in-game notification and the entry point the economy posts them through. Types and
+// two calls only, so the economy raises notices without knowing the interface that shows them: the
+// posts go to the notification service in use (nowhere by default; tests install the recording one).
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace game {
 
@@ -25,23 +24,6 @@ enum class NotificationType : int32_t {
     SpecialDelivery = 11,
     CloudSaveAvailable = 12,
     RateUs = 13,
-};
-
-class Notifications {
-public:
-    Notifications() = delete;
-
-    struct Call {
-        bool Close = false;  // CloseNotifications rather than ShowNotification
-        NotificationType Type = NotificationType::DailyGift;
-        std::string Text;
-        bool Postponeable = false;
-    };
-
-    static const std::vector<Call>& Calls();
-    // The recorded posts (not the closes) of one type.
-    static std::vector<Call> Shown(NotificationType type);
-    static void Clear();
 };
 
 // Posts a notification of `type` carrying `text` (may be empty).

@@ -22,9 +22,9 @@ protected:
         OpenCity();
         Build(1, built, built);
         houses().Houses[0].SetPeople(citizens);
-        SfxManager::Clear();
-        HapticFeedback::Clear();
-        Notifications::Clear();
+        recorded.sound.Clear();
+        recorded.haptics.Clear();
+        recorded.notices.Clear();
     }
 };
 
@@ -80,12 +80,12 @@ TEST_F(BusinessesManagerTest, BuyingAStoreOrAVehicleTakesTheNextSlotWithItsOwnSo
     auto s2 = VehiclesManager::OnVehicleCapacityWargningOFF.SubscribeScoped([&] { ++carOff; });
     EXPECT_EQ(stores().BusinessByBuildingId(55)->ID, 0);
     EXPECT_TRUE(stores().BuildBusiness(55));
-    EXPECT_EQ(SfxManager::Names(), std::vector<std::string>{"WorldBuild"});
-    SfxManager::Clear();
+    EXPECT_EQ(recorded.sound.Names(), std::vector<std::string>{"WorldBuild"});
+    recorded.sound.Clear();
     EXPECT_TRUE(vehicles().BuildVehicle(66));
-    EXPECT_EQ(SfxManager::Calls(),
-              (std::vector<SfxManager::Call>{{"UIButtonTouch", false}, {"WorldCarEngineStart", true}}));
-    EXPECT_EQ(HapticFeedback::Calls(), (std::vector<FeedbackType>{FeedbackType::Success, FeedbackType::Success}));
+    EXPECT_EQ(recorded.sound.Calls(),
+              (std::vector<services::RecordingSound::Call>{{"UIButtonTouch", false}, {"WorldCarEngineStart", true}}));
+    EXPECT_EQ(recorded.haptics.Calls(), (std::vector<FeedbackType>{FeedbackType::Success, FeedbackType::Success}));
     EXPECT_EQ(vehicles().VehicleById(0)->BuildingId, 66);
     EXPECT_EQ(vehicles().VehicleById(7), nullptr);
     EXPECT_EQ(storeOff, 1);
@@ -102,12 +102,12 @@ TEST_F(BusinessesManagerTest, BuyingAStoreOrAVehicleTakesTheNextSlotWithItsOwnSo
     EXPECT_EQ(stores().BusinessesCapacity(), 6);
     EXPECT_EQ(storeOff, 1);
 
-    SfxManager::Clear();
-    HapticFeedback::Clear();
+    recorded.sound.Clear();
+    recorded.haptics.Clear();
     EXPECT_FALSE(stores().BuildBusiness(1));
     EXPECT_FALSE(vehicles().BuildVehicle(1));
-    EXPECT_EQ(SfxManager::Names(), (std::vector<std::string>{"UIResearchUnable", "UIResearchUnable"}));
-    EXPECT_EQ(HapticFeedback::Calls(), (std::vector<FeedbackType>{FeedbackType::Warning, FeedbackType::Warning}));
+    EXPECT_EQ(recorded.sound.Names(), (std::vector<std::string>{"UIResearchUnable", "UIResearchUnable"}));
+    EXPECT_EQ(recorded.haptics.Calls(), (std::vector<FeedbackType>{FeedbackType::Warning, FeedbackType::Warning}));
 }
 
 TEST_F(BusinessesManagerTest, WithoutAStoreOrAVehicleThereIsNoIncomeAndNoWarning) {
@@ -119,7 +119,7 @@ TEST_F(BusinessesManagerTest, WithoutAStoreOrAVehicleThereIsNoIncomeAndNoWarning
     EXPECT_TRUE(std::isnan(vehicles().VehiclesUtilization()));
     stores().CheckCapacity();
     vehicles().CheckCapacity();
-    EXPECT_TRUE(Notifications::Calls().empty());
+    EXPECT_TRUE(recorded.notices.Calls().empty());
 }
 
 // Demand over capacity for the two kinds: the same rule, their own texts.
@@ -156,25 +156,25 @@ TEST_F(BusinessesManagerTest, TheCapacityWarningsShowAboveEightyPercentAndCloseA
         ASSERT_EQ(demand / atWarning, 0.8);  // exactly 0.8: nothing
         k.setCapacity(atWarning);
         k.check();
-        EXPECT_EQ(Notifications::Shown(k.type).size(), 0u);
+        EXPECT_EQ(recorded.notices.Shown(k.type).size(), 0u);
         k.setCapacity(demand / 0.9);
         k.check();
         k.check();
-        ASSERT_EQ(Notifications::Shown(k.type).size(), 1u);
-        EXPECT_EQ(Notifications::Shown(k.type)[0].Text, k.text);
+        ASSERT_EQ(recorded.notices.Shown(k.type).size(), 1u);
+        EXPECT_EQ(recorded.notices.Shown(k.type)[0].Text, k.text);
         EXPECT_EQ(on, 1);
         k.setCapacity(atWarning);
         k.check();
         EXPECT_EQ(off, 1);
-        EXPECT_TRUE(Notifications::Calls().back().Close);
-        EXPECT_EQ(Notifications::Calls().back().Type, k.type);
+        EXPECT_TRUE(recorded.notices.Calls().back().Close);
+        EXPECT_EQ(recorded.notices.Calls().back().Kind, static_cast<int32_t>(k.type));
     }
     // With every slot bought the text stops after its first line.
     Build(0, 1, 1);
     for (const Kind& k : kinds) {
         k.setCapacity(1);
         k.check();
-        EXPECT_EQ(Notifications::Shown(k.type).back().Text, k.textWhenAllBought);
+        EXPECT_EQ(recorded.notices.Shown(k.type).back().Text, k.textWhenAllBought);
     }
 }
 

@@ -18,7 +18,7 @@ protected:
         OpenCity();
         Build(1, 1, 1);
         houses().Houses[0].SetPeople(citizens);
-        Notifications::Clear();
+        recorded.notices.Clear();
     }
 };
 
@@ -51,7 +51,7 @@ TEST_F(CityManagerTest, TheNextCityUnlocksOnceWithinASecondOfReachingItsThreshol
     EXPECT_TRUE(cities().PrestigeAble);
     stepper.RunFor(3.0);
     EXPECT_EQ(canPrestige, 1);
-    const auto shown = Notifications::Shown(NotificationType::UpgradeCity);
+    const auto shown = recorded.notices.Shown(NotificationType::UpgradeCity);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].Text, "");
     EXPECT_TRUE(shown[0].Postponeable);
@@ -118,9 +118,9 @@ TEST_F(CityManagerTest, BuyingEverythingInTheFirstCityPointsAtTheCityValue) {
     ReplaceEconomyTables(SmallTables({10, 10}, {10}, {10}, 1));  // one available slot of each
     OpenCity();
     Build(1, 1, 0);
-    EXPECT_TRUE(Notifications::Shown(NotificationType::UpgradeCity).empty());
+    EXPECT_TRUE(recorded.notices.Shown(NotificationType::UpgradeCity).empty());
     Build(0, 0, 1);  // the last available slot
-    const auto shown = Notifications::Shown(NotificationType::UpgradeCity);
+    const auto shown = recorded.notices.Shown(NotificationType::UpgradeCity);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].Text,
               "There is no more room for houses in Town 0.\n\nResearch and boosts raise your earnings.\n\n"
@@ -128,13 +128,13 @@ TEST_F(CityManagerTest, BuyingEverythingInTheFirstCityPointsAtTheCityValue) {
 
     // It comes again when the city starts, but not after a prestige.
     SaveManager::Instance->Save();
-    Notifications::Clear();
+    recorded.notices.Clear();
     OpenCity();
-    EXPECT_EQ(Notifications::Shown(NotificationType::UpgradeCity).size(), 1u);
+    EXPECT_EQ(recorded.notices.Shown(NotificationType::UpgradeCity).size(), 1u);
     prestige().Prestiges = 1;
-    Notifications::Clear();
+    recorded.notices.Clear();
     cities().CheckHelpNotification();
-    EXPECT_TRUE(Notifications::Shown(NotificationType::UpgradeCity).empty());
+    EXPECT_TRUE(recorded.notices.Shown(NotificationType::UpgradeCity).empty());
 }
 
 TEST_F(CityManagerTest, StartingACityAnnouncesItAndLogsTheTimeALittleLater) {

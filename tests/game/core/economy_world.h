@@ -1,6 +1,6 @@
 // A headless city world for the economy tests: the save system and game clock in a boot scene,
 // every city scene built with BuildCityWorld, memory preferences, the game's terms, and the
-// recording sound, haptic and notification stand-ins emptied.
+// recording sound, haptic and notification backends installed afresh for each test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -32,6 +32,7 @@
 #include "game/platform/sfx_manager.h"
 #include "game/progression/upgrades_manager.h"
 #include "support/frame_stepper.h"
+#include "support/recording_services.h"
 
 namespace economy_test {
 
@@ -64,9 +65,6 @@ protected:
         engine::Prefs::UseMemory();
         engine::Localization::Load();
         engine::Localization::SetCurrentLanguage("en");
-        SfxManager::Clear();
-        HapticFeedback::Clear();
-        Notifications::Clear();
         engine::SceneManager::Register(kBootScene, "Boot", [](engine::Scene& s) {
             engine::SceneObject& o = s.CreateObject("SaveManager");
             o.AddComponent<SaveManager>();
@@ -128,6 +126,7 @@ protected:
     static GoldManager& gold() { return *GoldManager::instance; }
 
     testing_support::FrameStepper stepper;  // first: a clean engine before the scenes are registered
+    testing_support::RecordingServices recorded;  // what the game asked of sound, haptics and notifications
     engine::LogCapture log;
 
 private:

@@ -20,9 +20,9 @@ protected:
         OpenCity();
         Build(built, 1, 1);
         for (size_t i = 0; i < residents.size(); ++i) houses().Houses[i].SetPeople(residents[i]);
-        SfxManager::Clear();
-        HapticFeedback::Clear();
-        Notifications::Clear();
+        recorded.sound.Clear();
+        recorded.haptics.Clear();
+        recorded.notices.Clear();
     }
     std::vector<double> Residents() const {
         std::vector<double> out;
@@ -49,16 +49,16 @@ TEST_F(HousesManagerTest, BuyingTakesTheNextSlotForTheTappedBuilding) {
     EXPECT_EQ(warningOff, 1);  // the first house of the game
 
     game().Money = 49;
-    SfxManager::Clear();
+    recorded.sound.Clear();
     EXPECT_FALSE(houses().BuildHouse(78));
-    EXPECT_EQ(SfxManager::Names(), std::vector<std::string>{"UIResearchUnable"});
+    EXPECT_EQ(recorded.sound.Names(), std::vector<std::string>{"UIResearchUnable"});
     EXPECT_FALSE(houses().Houses[1].Built);
 
     game().Money = 50;
-    SfxManager::Clear();
+    recorded.sound.Clear();
     EXPECT_TRUE(houses().BuildHouse(78));
     EXPECT_EQ(game().Money, 0);
-    EXPECT_EQ(SfxManager::Names(), (std::vector<std::string>{"UIButtonTouch", "WorldBuild"}));
+    EXPECT_EQ(recorded.sound.Names(), (std::vector<std::string>{"UIButtonTouch", "WorldBuild"}));
     EXPECT_EQ(bought, 2);
     EXPECT_EQ(warningOff, 1);
     EXPECT_EQ(houses().NextHouse(), nullptr);
@@ -165,11 +165,11 @@ TEST_F(HousesManagerTest, TheCapacityWarningShowsAboveEightyPercentOnceAndCloses
                           Step{9, 2, 1, 2, 1}}) {
         houses().Houses[0].SetPeople(s.residents);
         houses().CheckCapacity();
-        EXPECT_EQ(Notifications::Shown(NotificationType::HouseCapacity).size(), size_t(s.shown)) << s.residents;
+        EXPECT_EQ(recorded.notices.Shown(NotificationType::HouseCapacity).size(), size_t(s.shown)) << s.residents;
         EXPECT_EQ(on, s.on);
         EXPECT_EQ(off, s.off);
     }
-    EXPECT_EQ(Notifications::Shown(NotificationType::HouseCapacity).back().Text,
+    EXPECT_EQ(recorded.notices.Shown(NotificationType::HouseCapacity).back().Text,
               "Your houses are almost full.\nBuy a new house <sprite=8>");
 }
 
@@ -180,7 +180,7 @@ TEST_F(HousesManagerTest, WithoutAHouseUtilizationIsNotANumberAndShowsNothing) {
     int on = 0;
     auto sub = HousesManager::OnHouseCapacityWarningON.SubscribeScoped([&] { ++on; });
     houses().CheckCapacity();
-    EXPECT_TRUE(Notifications::Shown(NotificationType::HouseCapacity).empty());
+    EXPECT_TRUE(recorded.notices.Shown(NotificationType::HouseCapacity).empty());
     EXPECT_EQ(on, 1);  // only the first city's invitation to buy a house
 }
 

@@ -19,8 +19,8 @@ protected:
         ReplaceEconomyTables(SmallTables(capacities, {100}, {100}, buildings ? buildings : int32_t(capacities.size())));
         OpenCity();
         Build(built, 0, 0);
-        SfxManager::Clear();
-        HapticFeedback::Clear();
+        recorded.sound.Clear();
+        recorded.haptics.Clear();
     }
 };
 
@@ -42,8 +42,8 @@ TEST_F(PeopleManagerTest, AFractionOfAPromotionStillPromotesOnceThenTheGaugeRefu
     EXPECT_EQ(people().People(), 1);
     people().Promote();
     EXPECT_EQ(people().People(), 1);
-    EXPECT_EQ(SfxManager::Names(), std::vector<std::string>{"UIPromoteDepleted"});
-    EXPECT_EQ(HapticFeedback::Calls(), (std::vector<FeedbackType>{FeedbackType::Selection, FeedbackType::Warning}));
+    EXPECT_EQ(recorded.sound.Names(), std::vector<std::string>{"UIPromoteDepleted"});
+    EXPECT_EQ(recorded.haptics.Calls(), (std::vector<FeedbackType>{FeedbackType::Selection, FeedbackType::Warning}));
 }
 
 TEST_F(PeopleManagerTest, TappingStopsTheRefillWhichResumesHalfASecondAfterTheLastTap) {
@@ -139,9 +139,9 @@ TEST_F(PeopleManagerTest, WhenEveryHouseIsFullThePromotionTellsWhatToDo) {
         SCOPED_TRACE(built);
         OpenWithHouses({1, 1}, built);
         for (HouseData& h : houses().Houses) h.SetPeople(1);
-        Notifications::Clear();
+        recorded.notices.Clear();
         people().Promote();
-        const auto shown = Notifications::Shown(NotificationType::HouseCapacity);
+        const auto shown = recorded.notices.Shown(NotificationType::HouseCapacity);
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_TRUE(shown[0].Postponeable);
         const std::string expected =
@@ -149,7 +149,7 @@ TEST_F(PeopleManagerTest, WhenEveryHouseIsFullThePromotionTellsWhatToDo) {
                        : "Every house is full!\nThere is no more room for houses in Town 0.\n"
                          "Raise the city value to move on to the next city.";
         EXPECT_EQ(shown[0].Text, expected);
-        EXPECT_EQ(SfxManager::Names(), std::vector<std::string>{"UIPromoteDepleted"});
+        EXPECT_EQ(recorded.sound.Names(), std::vector<std::string>{"UIPromoteDepleted"});
         EXPECT_EQ(people().CurrentPromotion, 200);
     }
 }
@@ -159,7 +159,7 @@ TEST_F(PeopleManagerTest, RunningNewcomersCountUpAndNeverBelowZero) {
     people().NewPersonStartMoving();
     people().NewPersonStartMoving();
     EXPECT_EQ(people().RunningPeople, 2);
-    EXPECT_EQ(SfxManager::Calls(), (std::vector<SfxManager::Call>{{"WorldCrowdSimulation", true}, {"WorldCrowdSimulation", true}}));
+    EXPECT_EQ(recorded.sound.Calls(), (std::vector<services::RecordingSound::Call>{{"WorldCrowdSimulation", true}, {"WorldCrowdSimulation", true}}));
     for (int i = 0; i < 3; ++i) people().NewPersonStopMoving();
     EXPECT_EQ(people().RunningPeople, 0);
 }

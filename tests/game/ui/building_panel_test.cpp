@@ -149,13 +149,13 @@ TEST_F(BuildingPanelTest, TheButtonIsBrightFromExactlyThePriceAndBuysOrIsRefused
         EXPECT_TRUE(panel->_buttonImage->color == MyValues::ButtonDisabledColor);
 
         // A tap on the dimmed button: refused with the manager's sound and haptic, the panel stays.
-        SfxManager::Clear();
-        HapticFeedback::Clear();
+        recorded.sound.Clear();
+        recorded.haptics.Clear();
         Tap(270, 882);  // the middle of the buy button
         EXPECT_FALSE(panel->hidden());
         EXPECT_FALSE(c.built());
-        EXPECT_EQ(SfxManager::Names(), std::vector<std::string>{"UIResearchUnable"});
-        EXPECT_EQ(HapticFeedback::Calls(), std::vector<FeedbackType>{FeedbackType::Warning});
+        EXPECT_EQ(recorded.sound.Names(), std::vector<std::string>{"UIResearchUnable"});
+        EXPECT_EQ(recorded.haptics.Calls(), std::vector<FeedbackType>{FeedbackType::Warning});
 
         game().AddMoney(1);
         Tap(270, 882);

@@ -26,6 +26,7 @@
 #include "game/platform/sfx_manager.h"
 #include "game/ui/gui_manager.h"
 #include "support/frame_stepper.h"
+#include "support/recording_services.h"
 
 using namespace game;
 
@@ -34,6 +35,7 @@ namespace {
 class ConstructorPanelTest : public ::testing::Test {
 protected:
     testing_support::FrameStepper stepper;
+    testing_support::RecordingServices recorded;
     ConstructorPanel* dialog = nullptr;
 
     void SetUp() override {
@@ -45,7 +47,7 @@ protected:
         dialog = ConstructorPanel::Instance;
         ASSERT_NE(dialog, nullptr);
         stepper.Frames(2);
-        SfxManager::Clear();
+        recorded.sound.Clear();
     }
     void TearDown() override {
         engine::Tweens::KillAll();
@@ -92,7 +94,7 @@ TEST_F(ConstructorPanelTest, TapsDoNothingWhileFadingInThenShowEverythingThenClo
     EXPECT_NEAR(Now() - shown, ConstructorPanel::kFadeSeconds, 2 * stepper.frameSeconds());
     EXPECT_FLOAT_EQ(Alpha(), 1.0f);
     EXPECT_TRUE(dialog->_quoteButton->enabled());
-    EXPECT_TRUE(SfxManager::Names().empty());
+    EXPECT_TRUE(recorded.sound.Names().empty());
 
     // A few letters in, a tap on the bubble shows them all at once, and the hint follows later.
     ASSERT_TRUE(stepper.RunUntil([&] { return Visible() >= 4; }, 60));
@@ -104,11 +106,11 @@ TEST_F(ConstructorPanelTest, TapsDoNothingWhileFadingInThenShowEverythingThenClo
     ASSERT_TRUE(stepper.RunUntil([&] { return HintShown(); }, 60));
     EXPECT_NEAR(Now() - tapped, 0.55, 0.07);
     EXPECT_FALSE(dialog->revealing());
-    EXPECT_TRUE(SfxManager::Names().empty());
+    EXPECT_TRUE(recorded.sound.Names().empty());
 
     // The next tap closes, here on the curtain beside the bubble.
     Tap(AboveTheBubble());
-    EXPECT_EQ(SfxManager::Names(), std::vector<std::string>{"UIButtonTouch"});
+    EXPECT_EQ(recorded.sound.Names(), std::vector<std::string>{"UIButtonTouch"});
     stepper.RunFor(0.3);
     EXPECT_TRUE(dialog->Active());  // fading out
     EXPECT_LT(Alpha(), 1.0f);

@@ -29,6 +29,7 @@
 #include "game/ui/widgets.h"
 #include "game/world/building_requests.h"
 #include "support/frame_stepper.h"
+#include "support/recording_services.h"
 
 using namespace game;
 
@@ -49,6 +50,7 @@ size_t Count(const std::vector<std::string>& names, const std::string& name) {
 class HudPanelsTest : public ::testing::Test {
 protected:
     testing_support::FrameStepper stepper;
+    testing_support::RecordingServices recorded;
     GUIManager* hud = nullptr;
 
     void SetUp() override {
@@ -57,7 +59,7 @@ protected:
         engine::CreateObject("EventSystem").AddComponent<engine::ui::EventSystem>();
         hud = &GUIManager::Create();
         Run(0.5);  // past the backdrop's first fade
-        SfxManager::Clear();
+        recorded.sound.Clear();
     }
     void TearDown() override {
         engine::Tweens::KillAll();
@@ -93,15 +95,15 @@ TEST_F(HudPanelsTest, OpeningAPanelClosesTheOpenOneWithOneSoundEach) {
     EXPECT_FLOAT_EQ(X(menu), rest);
     EXPECT_EQ(events.seen, "SA");
 
-    SfxManager::Clear();
+    recorded.sound.Clear();
     bank->Show();
     // The menu hides inside the show event's dispatch (its handler came first), before the bank
     // reports active.
     EXPECT_EQ(events.seen, "SAHSA");
     EXPECT_TRUE(GUIManager::SomePanelActive());
     EXPECT_TRUE(menu->hidden());
-    EXPECT_EQ(Count(SfxManager::Names(), "UIPanelInAnimation"), 1u);
-    EXPECT_EQ(Count(SfxManager::Names(), "UIPanelOutAnimation"), 1u);
+    EXPECT_EQ(Count(recorded.sound.Names(), "UIPanelInAnimation"), 1u);
+    EXPECT_EQ(Count(recorded.sound.Names(), "UIPanelOutAnimation"), 1u);
     Run(0.2);
     EXPECT_GT(X(menu), rest);  // leaving to the right
     Run(0.5);
@@ -139,7 +141,7 @@ TEST_F(HudPanelsTest, HideAllPanelsClosesTheOpenOneOrOnlyClearsTheFlag) {
     GUIManager::HideAllPanels();
     EXPECT_FALSE(GUIManager::SomePanelActive());
     EXPECT_EQ(events.seen, "S");  // nobody was open, so nobody hid
-    EXPECT_TRUE(SfxManager::Names().empty());
+    EXPECT_TRUE(recorded.sound.Names().empty());
 
     hud->bankPanel->Show();
     Run(0.6);

@@ -31,6 +31,7 @@
 #include "game/ui/panel_base.h"
 #include "game/ui/sprites.h"
 #include "support/frame_stepper.h"
+#include "support/recording_services.h"
 
 using namespace game;
 
@@ -41,6 +42,7 @@ glm::vec2 Centre(const engine::SceneObject& o) { return engine::ui::UIRect::Plac
 class SmallPanelsTest : public ::testing::Test {
 protected:
     testing_support::FrameStepper stepper;
+    testing_support::RecordingServices recorded;
     GUIManager* hud = nullptr;
     SmallPanel* card = nullptr;
 
@@ -56,7 +58,7 @@ protected:
         ASSERT_NE(SmallInfoPanel::Instance, nullptr);
         ASSERT_NE(ToDoPanel::Instance, nullptr);
         stepper.RunFor(0.5);
-        SfxManager::Clear();
+        recorded.sound.Clear();
     }
     void TearDown() override {
         SmallPanel::OpenBoostsPanel = nullptr;
@@ -173,7 +175,7 @@ TEST_F(SmallPanelsTest, TheHelpBubbleGrowsOutOfACornerButtonTowardTheCentre) {
     Tap(Centre(help.object()));
     EXPECT_TRUE(info.IsActive());
     EXPECT_EQ(info.text->text, engine::Term("HUD_Promote"));
-    EXPECT_EQ(SfxManager::Names(), std::vector<std::string>{"UIPanelInAnimation"});
+    EXPECT_EQ(recorded.sound.Names(), std::vector<std::string>{"UIPanelInAnimation"});
     stepper.RunFor(kPopOutSeconds + 0.05);
     EXPECT_NEAR(Centre(bubble).x, 270, 0.5);
     EXPECT_NEAR(Centre(bubble).y, 480, 0.5);
@@ -182,7 +184,7 @@ TEST_F(SmallPanelsTest, TheHelpBubbleGrowsOutOfACornerButtonTowardTheCentre) {
     info.Hide();
     EXPECT_FALSE(info.IsActive());
     EXPECT_FALSE(info.infoPanel->activeSelf());
-    EXPECT_EQ(SfxManager::Names().back(), "UIButtonTouch");
+    EXPECT_EQ(recorded.sound.Names().back(), "UIButtonTouch");
     engine::ui::EventSystem::SetSelected(&help.object());
     help.Get<ShowInfo>().Show();
     const glm::vec2 corner = Centre(help.object());

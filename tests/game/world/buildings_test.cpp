@@ -201,7 +201,7 @@ TEST_F(BuildingsTest, TapsReachTheBuildingThroughItsChildrenOnlyWhenNoPanelIsOpe
     panelOpen = false;
     Tap(HouseAt(100)->notBuilt);
     EXPECT_EQ(taps, (std::vector<std::string>{"store 201", "house 100"}));
-    EXPECT_EQ(HapticFeedback::Calls().back(), FeedbackType::Selection);
+    EXPECT_EQ(recorded.haptics.Calls().back(), FeedbackType::Selection);
 }
 
 TEST_F(BuildingsTest, WarningConesFollowTheCapacityWarnings) {
