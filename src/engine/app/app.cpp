@@ -50,8 +50,8 @@ App::~App() {
 
 int App::Run(const Hooks& hooks) {
     const int started = startUp(hooks);
-    if (started != kExitOk) return shutDown(started);
-    return shutDown(loop());
+    if (started != kExitOk) return shutDown(hooks, started);
+    return shutDown(hooks, loop());
 }
 
 int App::startUp(const Hooks& hooks) {
@@ -246,7 +246,7 @@ int App::loop() {
     return exitCode_;
 }
 
-int App::shutDown(int exitCode) {
+int App::shutDown(const Hooks& hooks, int exitCode) {
     if (exitCode == kExitOk || exitCode == kExitScriptFailed) {
         // Quit as the app would: the quit calls save the game.
         Runtime::ApplicationQuit();
@@ -267,6 +267,7 @@ int App::shutDown(int exitCode) {
     }
     Tweens::KillAll();
     Runtime::Shutdown();
+    if (hooks.stop) hooks.stop();
     window_.reset();
     // The last commit is checked: progress that did not reach the disk must not pass for saved.
     if (!Prefs::Close() && exitCode != kExitAlreadyRunning) {

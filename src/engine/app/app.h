@@ -24,6 +24,7 @@ public:
 
     struct Hooks {
         std::function<void(App&)> start;  // registers the scenes and loads the first one
+        std::function<void()> stop;       // after the scenes are gone, before SDL closes: what start opened
     };
 
     explicit App(AppOptions options);
@@ -57,7 +58,7 @@ public:
 private:
     int startUp(const Hooks& hooks);
     int loop();
-    int shutDown(int exitCode);
+    int shutDown(const Hooks& hooks, int exitCode);
     void handleWindowEvents();
     void drawFrame();
     void showAlreadyRunning();
