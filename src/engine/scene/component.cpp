@@ -1,4 +1,5 @@
-// Component base: enable flag, routines and delayed calls bound to the component's life.
+// Component base: enable flag, routines, delayed calls, published slots and listened events bound to the
+// component's life.
 #include "engine/scene/component.h"
 
 #include "engine/core/log.h"
@@ -24,6 +25,30 @@ Routine RepeatingCall(std::function<void()> call, double delaySeconds, double in
 
 Component::~Component() {
     if (present_ || startQueued_) detail::World::ForgetComponent(*this);
+}
+
+detail::ComponentTies& Component::Ties() {
+    if (!ties_) ties_ = std::make_unique<detail::ComponentTies>();
+    return *ties_;
+}
+
+void Component::Unpublish() {
+    if (ties_->unpublish) ties_->unpublish(ties_->slot, this);
+    ties_->unpublish = nullptr;
+    ties_->slot = nullptr;
+}
+
+void Component::LeaveWhileEnabled() {
+    if (!ties_) return;
+    ties_->untilDisabled.clear();
+    if (ties_->slotWhileEnabled) Unpublish();
+}
+
+void Component::Untie() {
+    if (!ties_) return;
+    ties_->untilDisabled.clear();
+    ties_->untilDestroyed.clear();
+    Unpublish();
 }
 
 Transform& Component::transform() const { return object_->transform(); }

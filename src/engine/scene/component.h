@@ -3,10 +3,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/event.h"
 #include "engine/core/ref.h"
 #include "engine/sched/routine.h"
 #include "engine/sched/routine_handle.h"
@@ -19,7 +21,17 @@ class SceneObject;
 class Transform;
 namespace detail {
 struct World;
-}
+
+// What a component is tied to outside itself, undone by the engine at the end of its life: the
+// static slot it is published in and the events it listens to. Allocated on first use.
+struct ComponentTies {
+    std::vector<ScopedSubscription> untilDestroyed;
+    std::vector<ScopedSubscription> untilDisabled;
+    void* slot = nullptr;                           // a `T*` static where the component is published
+    void (*unpublish)(void* slot, const void* self) = nullptr;
+    bool slotWhileEnabled = false;                  // cleared at disable rather than at destroy
+};
+}  // namespace detail
 
 // Life cycle, driven by the engine:
 //   awake()      once, when the object is first active in the hierarchy (even if this is disabled);
@@ -77,6 +89,27 @@ public:
     bool IsInvoking() const;
 
 protected:
+    // --- singletons: a manager's static `Instance` (or `instance`) ---
+    // Publishes this in `slot` (call it from awake); the engine clears the slot right after onDestroy,
+    // unless another object has taken it meanwhile.
+    template <class T>
+    void Publish(T*& slot) { PublishIn(slot, false); }
+    // Publishes this in `slot` until it is next disabled (call it from onEnable).
+    template <class T>
+    void PublishWhileEnabled(T*& slot) { PublishIn(slot, true); }
+
+    // --- static events: the engine leaves them, so a handler never runs on a component that is gone ---
+    // Listens to `event` until this is destroyed (left right after onDestroy).
+    template <class... A, class F>
+    void Listen(Event<A...>& event, F&& handler) {
+        Ties().untilDestroyed.push_back(event.SubscribeScoped(std::forward<F>(handler)));
+    }
+    // Listens to `event` until this is next disabled (left right after onDisable): call it from onEnable.
+    template <class... A, class F>
+    void ListenWhileEnabled(Event<A...>& event, F&& handler) {
+        Ties().untilDisabled.push_back(event.SubscribeScoped(std::forward<F>(handler)));
+    }
+
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}
@@ -107,7 +140,28 @@ private:
     uint8_t member_ = 0;         // per-frame lists it belongs to now
     uint8_t present_ = 0;        // per-frame lists holding an entry for it
     RoutineOwner routines_;
+    std::unique_ptr<detail::ComponentTies> ties_;
+
+    detail::ComponentTies& Ties();
+    template <class T>
+    void PublishIn(T*& slot, bool whileEnabled);
+    void Unpublish();
+    void LeaveWhileEnabled();  // after onDisable
+    void Untie();              // after onDestroy
 };
+
+template <class T>
+void Component::PublishIn(T*& slot, bool whileEnabled) {
+    T* self = static_cast<T*>(this);
+    slot = self;
+    detail::ComponentTies& ties = Ties();
+    ties.slot = &slot;
+    ties.slotWhileEnabled = whileEnabled;
+    ties.unpublish = [](void* s, const void* me) {
+        T*& published = *static_cast<T**>(s);
+        if (published == me) published = nullptr;
+    };
+}
 
 }  // namespace engine
 

@@ -127,6 +127,7 @@ void World::DisableNow(Component& c) {
     c.enableCalled_ = false;
     LeaveFrameLists(c);
     Guarded(c, "onDisable", [&] { c.onDisable(); });
+    c.LeaveWhileEnabled();
 }
 
 void World::ActivateComponent(Component& c) {
@@ -297,6 +298,7 @@ void World::TearDown(const std::vector<SceneObject*>& tops) {
             if (c.awoken_ && !c.destroyCalled_) {
                 c.destroyCalled_ = true;
                 Guarded(c, "onDestroy", [&] { c.onDestroy(); });
+                c.Untie();
             }
         }
     }
@@ -325,6 +327,7 @@ void World::TearDown(Component& c) {
     if (c.awoken_ && !c.destroyCalled_) {
         c.destroyCalled_ = true;
         Guarded(c, "onDestroy", [&] { c.onDestroy(); });
+        c.Untie();
     }
     c.routines_.StopAll();
     c.MarkDead();

@@ -62,7 +62,7 @@ float ZEBCam::Dimension::Velocity(const ZEBCam& cam) {
 void ZEBCam::awake() { setCameraSize(_startCameraSize); }
 
 void ZEBCam::onEnable() {
-    Instance = this;
+    PublishWhileEnabled(Instance);
     startSub_ = engine::Gestures::OnTouchStart.Subscribe([this](const engine::TouchInfo& t) { OnTouchStart(t); });
     downSub_ = engine::Gestures::OnTouchDown.Subscribe([this](const engine::TouchInfo& t) { OnTouchDown(t); });
     upSub_ = engine::Gestures::OnTouchUp.Subscribe([this](const engine::TouchInfo& t) { OnTouchUp(t); });
@@ -80,7 +80,6 @@ void ZEBCam::onDisable() {
     engine::Gestures::OnPinch.Unsubscribe(pinchSub_);
     engine::Gestures::OnPinchEnd.Unsubscribe(pinchEndSub_);
     startSub_ = downSub_ = upSub_ = cancelSub_ = pinchSub_ = pinchEndSub_ = {};
-    if (Instance == this) Instance = nullptr;
 }
 
 void ZEBCam::DumpState(nlohmann::json& out) const {

@@ -29,7 +29,7 @@ float ZebCamera::CalculateElasticDeceleration() const {
 }
 
 void ZebCamera::onEnable() {
-    Instance = this;
+    PublishWhileEnabled(Instance);
     startSub_ = engine::Gestures::OnTouchStart.Subscribe([this](const engine::TouchInfo& t) { OnTouchStart(t); });
     downSub_ = engine::Gestures::OnTouchDown.Subscribe([this](const engine::TouchInfo& t) { OnTouchDown(t); });
     upSub_ = engine::Gestures::OnTouchUp.Subscribe([this](const engine::TouchInfo& t) { OnTouchUp(t); });
@@ -45,7 +45,6 @@ void ZebCamera::onDisable() {
     engine::Gestures::OnTouchCancel.Unsubscribe(cancelSub_);
     engine::Gestures::OnPinch.Unsubscribe(pinchSub_);
     engine::Gestures::OnPinchEnd.Unsubscribe(pinchEndSub_);
-    if (Instance == this) Instance = nullptr;
 }
 
 std::optional<glm::vec3> ZebCamera::GroundPoint(glm::vec2 screenPoint) const {

@@ -129,11 +129,8 @@ public:
     void CheckCapacity();  // one step of the capacity check (normally every second)
 
 protected:
-    void awake() override { Instance = this; }
+    void awake() override { Publish(Instance); }
     void start() override;
-    void onDestroy() override {
-        if (Instance == this) Instance = nullptr;
-    }
 
 private:
     engine::Routine CapacityCheckRoutine();

@@ -162,7 +162,7 @@ void CityManager::DumpState(nlohmann::json& out) const {
 }
 
 void CityManager::awake() {
-    instance = this;
+    Publish(instance);
     LoadCities();  // a valid city until the save names the stored one
 }
 
@@ -180,7 +180,6 @@ void CityManager::onDestroy() {
     HousesManager::OnHouseBought.Unsubscribe(_houseBought);
     BusinessesManager::OnBusinessBought.Unsubscribe(_businessBought);
     VehiclesManager::OnVehicleBought.Unsubscribe(_vehicleBought);
-    if (instance == this) instance = nullptr;
 }
 
 engine::Routine CityManager::NextCityCheck() {

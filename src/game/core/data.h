@@ -18,10 +18,7 @@ public:
     uint32_t TouchPickableLayers = ~0u;
 
 protected:
-    void awake() override { Instance = this; }
-    void onDestroy() override {
-        if (Instance == this) Instance = nullptr;
-    }
+    void awake() override { Publish(Instance); }
 };
 
 }  // namespace game

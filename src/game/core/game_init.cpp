@@ -23,7 +23,7 @@ constexpr std::array<FrameRateCheck, 4> kChecks = {{{5, 18}, {10, 20}, {20, 22},
 }  // namespace
 
 void GameInit::awake() {
-    Instance = this;
+    Publish(Instance);
     _activeRenderSettings = _lwrpHardShadows;
     engine::DontDestroyOnLoad(object());
     StartRoutine(CheckShadows());

@@ -27,9 +27,6 @@ public:
 protected:
     // Survives scene loads; starts the probe.
     void awake() override;
-    void onDestroy() override {
-        if (Instance == this) Instance = nullptr;
-    }
 
 private:
     engine::Routine CheckShadows();

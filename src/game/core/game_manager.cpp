@@ -83,7 +83,7 @@ void GameManager::DumpState(nlohmann::json& out) const {
     mine["LastAdded"] = _lastAdded;
 }
 
-void GameManager::awake() { instance = this; }
+void GameManager::awake() { Publish(instance); }
 
 void GameManager::onEnable() {
     _onCityPrestige = CityManager::OnCityPrestige.Subscribe([this] { CityManagerOnCityPrestige(); });
@@ -106,9 +106,6 @@ void GameManager::start() {
     if (HideLoadingMessage) HideLoadingMessage();
 }
 
-void GameManager::onDestroy() {
-    if (instance == this) instance = nullptr;
-}
 
 void GameManager::onApplicationPause(bool) {
     // The time in the background is offline income's to pay: the tick starts afresh either way.

@@ -72,7 +72,6 @@ protected:
     void onEnable() override;
     void start() override;
     void onDisable() override;
-    void onDestroy() override;
     void onApplicationPause(bool paused) override;
 
 private:

@@ -33,11 +33,8 @@ public:
     void DumpState(nlohmann::json& out) const override;
 
 protected:
-    void awake() override { instance = this; }
+    void awake() override { Publish(instance); }
     void start() override { FireOnGoldChanged(); }
-    void onDestroy() override {
-        if (instance == this) instance = nullptr;
-    }
 };
 
 }  // namespace game

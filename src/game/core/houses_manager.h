@@ -88,11 +88,8 @@ public:
     void CheckCapacity();
 
 protected:
-    void awake() override { Instance = this; }
+    void awake() override { Publish(Instance); }
     void start() override;
-    void onDestroy() override {
-        if (Instance == this) Instance = nullptr;
-    }
 
 private:
     engine::Routine BirthsRoutine();

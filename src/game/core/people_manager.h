@@ -71,11 +71,8 @@ public:
     void DumpState(nlohmann::json& out) const override;
 
 protected:
-    void awake() override { Instance = this; }
+    void awake() override { Publish(Instance); }
     void start() override;
-    void onDestroy() override {
-        if (Instance == this) Instance = nullptr;
-    }
 
 private:
     engine::Routine RefillRoutine();

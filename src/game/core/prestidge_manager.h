@@ -45,10 +45,7 @@ public:
     void DumpState(nlohmann::json& out) const override;
 
 protected:
-    void awake() override { instance = this; }
-    void onDestroy() override {
-        if (instance == this) instance = nullptr;
-    }
+    void awake() override { Publish(instance); }
 };
 
 }  // namespace game

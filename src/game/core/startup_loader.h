@@ -19,11 +19,8 @@ public:
     bool finished() const { return finished_; }
 
 protected:
-    void awake() override { Instance = this; }
+    void awake() override { Publish(Instance); }
     void start() override;
-    void onDestroy() override {
-        if (Instance == this) Instance = nullptr;
-    }
 
 private:
     engine::Routine LoadWorld();

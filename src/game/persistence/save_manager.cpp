@@ -362,7 +362,7 @@ void SaveManager::DumpState(nlohmann::json& out) const {
 // ---- life cycle ----
 
 void SaveManager::awake() {
-    Instance = this;
+    Publish(Instance);
     ZEBTime::SavedBySaveSystem = true;
     _sceneLoaded = engine::SceneManager::sceneLoaded.Subscribe([this](engine::Scene&, engine::LoadMode) { OnSceneLoaded(); });
 
@@ -412,8 +412,7 @@ void SaveManager::OnSceneLoaded() {
 void SaveManager::onDestroy() {
     engine::SceneManager::sceneLoaded.Unsubscribe(_sceneLoaded);
     _sceneLoaded = {};
-    if (Instance == this) {
-        Instance = nullptr;
+    if (Instance == this) {  // the engine clears Instance right after this call
         ZEBTime::SavedBySaveSystem = false;
     }
 }

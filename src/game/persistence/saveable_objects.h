@@ -10,10 +10,7 @@ public:
     static inline SaveableObjects* Instance = nullptr;
 
 protected:
-    void awake() override { Instance = this; }
-    void onDestroy() override {
-        if (Instance == this) Instance = nullptr;
-    }
+    void awake() override { Publish(Instance); }
 };
 
 }  // namespace game

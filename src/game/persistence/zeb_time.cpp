@@ -128,13 +128,10 @@ void ZEBTime::SetupPauseTime() {
 }
 
 void ZEBTime::awake() {
-    Instance = this;
+    Publish(Instance);
     SetupPauseTime();
 }
 
-void ZEBTime::onDestroy() {
-    if (Instance == this) Instance = nullptr;
-}
 
 void ZEBTime::onApplicationPause(bool paused) {
     if (paused) {

@@ -62,7 +62,6 @@ public:
 
 protected:
     void awake() override;
-    void onDestroy() override;
     void onApplicationPause(bool paused) override;
     void onApplicationQuit() override;
 

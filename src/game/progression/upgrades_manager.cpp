@@ -116,10 +116,7 @@ void UpgradesManager::DumpState(nlohmann::json& out) const {
     }
 }
 
-void UpgradesManager::awake() { instance = this; }
+void UpgradesManager::awake() { Publish(instance); }
 
-void UpgradesManager::onDestroy() {
-    if (instance == this) instance = nullptr;
-}
 
 }  // namespace game

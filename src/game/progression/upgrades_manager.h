@@ -126,7 +126,6 @@ public:
 
 protected:
     void awake() override;
-    void onDestroy() override;
 
 private:
     friend struct UpgradesCellTable;  // the table of cells by reference value

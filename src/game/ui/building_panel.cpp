@@ -150,7 +150,7 @@ BuildingPanel& BuildingPanel::Create(UIBuilder& hud) {
 }
 
 void BuildingPanel::awake() {
-    Instance = this;
+    Publish(Instance);
     BuildingPanelRequests::ShowHouse = [this](int32_t id) { ShowHouse(id); };
     BuildingPanelRequests::ShowStore = [this](int32_t id) { ShowStore(id); };
     BuildingPanelRequests::ShowCar = [this](int32_t id) { ShowCar(id); };
@@ -168,8 +168,7 @@ void BuildingPanel::onDisable() {
 
 void BuildingPanel::onDestroy() {
     StopListening();
-    if (Instance == this) {
-        Instance = nullptr;
+    if (Instance == this) {  // the engine clears Instance right after this call
         // The handlers point to this panel: the city's taps then only log.
         BuildingPanelRequests::ShowHouse = nullptr;
         BuildingPanelRequests::ShowStore = nullptr;

@@ -81,14 +81,13 @@ ConstructorPanel& ConstructorPanel::Create(UIBuilder& hud) {
 }
 
 void ConstructorPanel::awake() {
-    Instance = this;
+    Publish(Instance);
     if (_quoteButton) _quoteButton->setEnabled(false);
     if (_canvasGroup) _canvasGroup->alpha = 0;
 }
 
 void ConstructorPanel::onDestroy() {
     if (_canvasGroup) engine::Tweens::Kill(_canvasGroup);
-    if (Instance == this) Instance = nullptr;
 }
 
 bool ConstructorPanel::Active() const { return _panel && _panel->activeSelf(); }

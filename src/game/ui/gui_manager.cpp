@@ -111,7 +111,7 @@ void GUIManager::HideAllPanels() {
 }
 
 void GUIManager::awake() {
-    Instance = this;
+    Publish(Instance);
     BuildingPanelRequests::CityCovered = &GUIManager::SomePanelActive;
     Build();
     cityLoadedSub_ = CityManager::CityLoaded.Subscribe([this] { SetupUI(); });
@@ -141,7 +141,6 @@ void GUIManager::onDestroy() {
     PeopleManager::OnPromotionChanged.Unsubscribe(promotionSub_);
     GoldManager::OnGoldChanged.Unsubscribe(goldSub_);
     if (listeningToLanguage_) engine::Localization::RemoveLanguageChangedListener(languageListener_);
-    if (Instance == this) Instance = nullptr;
 }
 
 void GUIManager::Build() {

@@ -74,14 +74,11 @@ InfoText& InfoText::Create(UIBuilder& hud) {
 }
 
 void InfoText::awake() {
-    Instance = this;
+    Publish(Instance);
     // The HUD outlives the city scenes: the watch must not end when a scene goes.
     StartRoutine(SaturationWatch(), engine::RoutineOptions{engine::Segment::SlowUpdate, "", true});
 }
 
-void InfoText::onDestroy() {
-    if (Instance == this) Instance = nullptr;
-}
 
 void InfoText::Show(const std::string& main, const std::string& desc, InfoType infoType, std::function<bool()> hideWhen,
                     int32_t priority) {

@@ -62,7 +62,6 @@ public:
 protected:
     void awake() override;
     void update() override;
-    void onDestroy() override;
 
 private:
     engine::Routine SaturationWatch();

@@ -130,12 +130,11 @@ SmallPanel& SmallPanel::Create(UIBuilder& hud) {
     return panel;
 }
 
-void SmallPanel::awake() { Instance = this; }
+void SmallPanel::awake() { Publish(Instance); }
 
 void SmallPanel::onDestroy() {
     if (_curtain) engine::Tweens::Kill(_curtain);
     if (_panel) engine::Tweens::Kill(_panel->transform());
-    if (Instance == this) Instance = nullptr;
 }
 
 void SmallPanel::Layout(bool withTop, bool withImage) {
@@ -249,7 +248,6 @@ SmallInfoPanel& SmallInfoPanel::Create(UIBuilder& hud) {
 
 void SmallInfoPanel::onDestroy() {
     if (infoPanel) engine::Tweens::Kill(infoPanel->transform());
-    if (Instance == this) Instance = nullptr;
 }
 
 void SmallInfoPanel::Show(const std::string& message) {

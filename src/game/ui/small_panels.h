@@ -102,7 +102,7 @@ public:
     void Hide();
 
 protected:
-    void awake() override { Instance = this; }
+    void awake() override { Publish(Instance); }
     void onDestroy() override;
 
 private:
@@ -142,10 +142,7 @@ public:
     bool Active() const;
 
 protected:
-    void awake() override { Instance = this; }
-    void onDestroy() override {
-        if (Instance == this) Instance = nullptr;
-    }
+    void awake() override { Publish(Instance); }
 };
 
 }  // namespace game

@@ -17,14 +17,11 @@ std::vector<std::string> Sprites::Fill(const engine::render::IconSheet& sheet) {
 }
 
 void Sprites::awake() {
-    Instance = this;
+    Publish(Instance);
     const engine::render::IconSheet* sheet = engine::render::IconSheet::Default();
     if (!sheet) return;  // already logged by the sheet
     for (const std::string& name : Fill(*sheet)) engine::Log("sprites: the icon sheet has no \"" + name + "\"");
 }
 
-void Sprites::onDestroy() {
-    if (Instance == this) Instance = nullptr;
-}
 
 }  // namespace game

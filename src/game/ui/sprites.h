@@ -42,7 +42,6 @@ public:
 
 protected:
     void awake() override;
-    void onDestroy() override;
 };
 
 // The shared colours of texts, rewards, parcels and the info banner, by the names content uses;
@@ -63,10 +62,7 @@ public:
     engine::render::Color InfoPanelWarning = hud::kWarning;
 
 protected:
-    void awake() override { Instance = this; }
-    void onDestroy() override {
-        if (Instance == this) Instance = nullptr;
-    }
+    void awake() override { Publish(Instance); }
 };
 
 }  // namespace game

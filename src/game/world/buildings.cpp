@@ -45,9 +45,6 @@ void PlayBuildEffect(engine::SceneObject& built) {
 }
 }  // namespace
 
-void TexturesDatabase::onDestroy() {
-    if (Instance == this) Instance = nullptr;
-}
 
 const char* const Coin::BaseMap = engine::render3d::kMainTexProperty;
 
@@ -60,12 +57,11 @@ void Coin::SetCoin(bool active) {
 }
 
 void BuildParticleObject::awake() {
-    Instance = this;
+    Publish(Instance);
     if (!particles) particles = GetComponent<engine::render3d::ParticleSystem>();
 }
 
 void BuildParticleObject::onDestroy() {
-    if (Instance == this) Instance = nullptr;
 }
 
 void BuildParticleObject::SetupParticle(engine::Transform& parent) {
@@ -314,7 +310,7 @@ void BankBuilding::SetUp() {
 // Registry, scene marker, city name
 
 void BuildingsManager::awake() {
-    Instance = this;
+    Publish(Instance);
     HouseBuildings = GetComponentsInChildren<HouseBuilding>();
     BusinessBuildings = GetComponentsInChildren<BusinessBuilding>();
     VehiclesObjects = GetComponentsInChildren<VehicleObject>();
@@ -323,7 +319,6 @@ void BuildingsManager::awake() {
 }
 
 void BuildingsManager::onDestroy() {
-    if (Instance == this) Instance = nullptr;
 }
 
 HouseBuilding* BuildingsManager::HouseBuildingByHouseId(int32_t id) const {

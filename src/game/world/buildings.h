@@ -46,8 +46,7 @@ public:
     const engine::render::Texture* CoinGrayscale = nullptr;
 
 protected:
-    void awake() override { Instance = this; }
-    void onDestroy() override;
+    void awake() override { Publish(Instance); }
 };
 
 // The coin over a plot: coloured while the next building of its kind is affordable, grey otherwise.

@@ -42,10 +42,7 @@ public:
     RoadSystem roadSystem;
 
 protected:
-    void awake() override { instance = this; }
-    void onDestroy() override {
-        if (instance == this) instance = nullptr;
-    }
+    void awake() override { Publish(instance); }
 };
 
 }  // namespace game
