@@ -878,6 +878,16 @@ Icon QuestionMark() {
     return i;
 }
 
+// A hand with its index finger up, the thumb out to the left: the swipe hint over the banner.
+Icon Hand() {
+    Icon i;
+    const Colour skin = Hex(0xFFD2AE);
+    i.Part(Union({Capsule(V(60, 20), V(60, 72), 12), BoxMinMax(38, 60, 100, 118, 20), Capsule(V(42, 88), V(22, 66), 11)}), skin);
+    for (float x : {76.0f, 90.0f}) i.Detail(Capsule(V(x, 64), V(x, 78), 3), Hex(0xE3A27C));
+    i.Detail(Capsule(V(54, 24), V(54, 40), 3.5f), kWhite);
+    return i;
+}
+
 // A gift box: box, lid, ribbon and bow, every piece outlined so the all-white one still shows them.
 struct GiftLook {
     Colour box, lid, ribbon;
@@ -1389,6 +1399,7 @@ std::vector<std::pair<const char*, std::function<Icon()>>> NamedIcons() {
         {"EmojiLove2", EmojiLove2},
         {"EmojiSmile1", EmojiSmile1},
         {"EmojiSmile2", EmojiSmile2},
+        {"Hand", Hand},
     };
 }
 

@@ -29,4 +29,27 @@ struct Rect {
     constexpr bool operator==(const Rect&) const = default;
 };
 
+// Moves `current` toward `target` like a critically damped spring that takes about `smoothTime`
+// seconds, never faster than `maxSpeed`; `velocity` is carried from call to call. It never overshoots.
+inline glm::vec2 SmoothDamp(glm::vec2 current, glm::vec2 target, glm::vec2& velocity, float smoothTime, float maxSpeed,
+                            float deltaTime) {
+    smoothTime = glm::max(0.0001f, smoothTime);
+    const float omega = 2.0f / smoothTime;
+    const float x = omega * deltaTime;
+    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    glm::vec2 change = current - target;
+    const float maxChange = maxSpeed * smoothTime;
+    const float length = glm::length(change);
+    if (length > maxChange && length > 0) change *= maxChange / length;
+    const glm::vec2 clampedTarget = current - change;
+    const glm::vec2 temp = (velocity + omega * change) * deltaTime;
+    velocity = (velocity - omega * temp) * decay;
+    glm::vec2 output = clampedTarget + (change + temp) * decay;
+    if (glm::dot(target - current, output - target) > 0) {  // passed the target: stop on it
+        output = target;
+        velocity = glm::vec2(0.0f);
+    }
+    return output;
+}
+
 }  // namespace engine

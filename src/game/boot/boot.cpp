@@ -21,6 +21,8 @@
 #include "game/ui/constructor_panel.h"
 #include "game/ui/gui_manager.h"
 #include "game/ui/info_text.h"
+#include "game/ui/message_system.h"
+#include "game/ui/message_ui.h"
 #include "game/world/city_layout.h"
 #include "game/world/city_scene.h"
 
@@ -78,6 +80,23 @@ void Boot(engine::App& app) {
         if (args.size() != 2) return "expected two term keys";
         if (!InfoText::Instance) return "the info banner does not exist";
         InfoText::Instance->Show(engine::Localization::Get(args[0]), engine::Localization::Get(args[1]), InfoType::Info, {}, 1);
+        return {};
+    });
+    // The centre message with translated terms, one per tap: "message KEY [KEY…]".
+    app.RegisterAction("message", [](const std::vector<std::string>& args) -> std::string {
+        if (args.empty()) return "expected term keys";
+        if (!MessageUI::Instance) return "the centre message does not exist";
+        std::vector<std::string> texts;
+        for (const std::string& key : args) texts.push_back(engine::Localization::Get(key));
+        MessageUI::Instance->ShowMessages(texts);
+        return {};
+    });
+    // The swipe banner with a translated term: "banner KEY".
+    app.RegisterAction("banner", [](const std::vector<std::string>& args) -> std::string {
+        if (args.size() != 1) return "expected one term key";
+        if (!MessageSystem::Instance) return "the swipe banner does not exist";
+        if (!MessageSystem::Instance->ShowMessage(engine::Localization::Get(args[0]), CloseAction::Hide, {}, 10))
+            return "a banner is already shown";
         return {};
     });
     // The builder's dialog with a translated term: "builder-say KEY".

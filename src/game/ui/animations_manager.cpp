@@ -22,13 +22,28 @@ void PlaceLeft(engine::SceneObject& panel, glm::vec2 resting) {
     panel.transform().setLocalPosition({resting.x - AnimationsManager::ScreenWidth(panel), resting.y, p.z});
 }
 
-}  // namespace
-
-float AnimationsManager::ScreenWidth(const engine::SceneObject& panel) {
+glm::vec2 ScreenSize(const engine::SceneObject& panel) {
     const engine::ui::Canvas* root = nullptr;
     for (const engine::SceneObject* o = &panel; o; o = o->parent())
         if (auto* c = o->GetComponent<engine::ui::Canvas>(); c && c->isRootCanvas()) root = c;
-    return root ? root->size().x : engine::ui::CanvasScaler::kDefaultReference.x;
+    return root ? root->size() : engine::ui::CanvasScaler::kDefaultReference;
+}
+
+}  // namespace
+
+float AnimationsManager::ScreenWidth(const engine::SceneObject& panel) { return ScreenSize(panel).x; }
+float AnimationsManager::ScreenHeight(const engine::SceneObject& panel) { return ScreenSize(panel).y; }
+
+bool AnimationsManager::ShowFromBottom(engine::SceneObject& banner, glm::vec2 resting) {
+    if (banner.activeSelf()) return false;
+    engine::Transform& t = banner.transform();
+    engine::Tweens::Kill(t);
+    const float z = t.localPosition().z;
+    t.setLocalPosition({resting.x, resting.y + 0.7f * ScreenHeight(banner), z});  // y points down
+    // Active at once, below the screen: a second request in the same frame already finds it shown.
+    banner.SetActive(true);
+    engine::Tweens::LocalMoveTo(t, {resting.x, resting.y, z}, kSlideSeconds).SetEase(engine::Ease::OutQuad);
+    return true;
 }
 
 bool AnimationsManager::ShowPanelFromLeft(engine::SceneObject& panel, glm::vec2 resting) {

@@ -29,8 +29,14 @@ public:
     static void HidePanelToRight(engine::SceneObject& panel, glm::vec2 restingPosition);
     static void HidePanelToRight(engine::ui::Canvas& canvas, engine::SceneObject& panel, glm::vec2 restingPosition);
 
-    // The width of the screen in the panel's own units (reference pixels of its canvas).
+    // Places `banner` 0.7 screen heights below `restingPosition` (its anchored position) and slides it
+    // up there in 0.4 s with out-quad, active from the start. False, and nothing done, when it is
+    // already active.
+    static bool ShowFromBottom(engine::SceneObject& banner, glm::vec2 restingPosition);
+
+    // The width and height of the screen in the panel's own units (reference pixels of its canvas).
     static float ScreenWidth(const engine::SceneObject& panel);
+    static float ScreenHeight(const engine::SceneObject& panel);
 };
 
 }  // namespace game

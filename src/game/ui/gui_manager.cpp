@@ -28,6 +28,8 @@
 #include "game/ui/constructor_panel.h"
 #include "game/ui/curtain.h"
 #include "game/ui/info_text.h"
+#include "game/ui/message_system.h"
+#include "game/ui/message_ui.h"
 #include "game/ui/panel_base.h"
 #include "game/ui/small_panels.h"
 #include "game/ui/sprites.h"
@@ -263,6 +265,9 @@ void GUIManager::Build() {
     SmallPanel::Create(hud);
     SmallInfoPanel::Create(hud);
     ConstructorPanel::Create(hud);
+    // The messages sit over every screen: the banner, then the centre message over it.
+    MessageSystem::Create(hud);
+    MessageUI::Create(hud);
 
     ReadTitles();
     menuPanel->InstantHide();

@@ -9,9 +9,19 @@
 #include "engine/sched/waits.h"
 #include "engine/time/game_time.h"
 #include "engine/tween/tweens.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
 
 namespace game {
+
+engine::Tween& TweenColor(engine::ui::Graphic& graphic, engine::render::Color color, float seconds) {
+    engine::ui::Graphic* g = &graphic;
+    return engine::Tweens::To([g] { return glm::vec4(g->color.r, g->color.g, g->color.b, g->color.a); },
+                              [g](glm::vec4 v) { g->color = {v.x, v.y, v.z, v.w}; },
+                              glm::vec4(color.r, color.g, color.b, color.a), seconds)
+        .SetEase(engine::Ease::OutQuad)
+        .SetTarget(g);
+}
 
 void ProgressBar::SetBarValue(float value) {
     barValue = std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);

@@ -10,11 +10,19 @@
 #include "engine/sched/routine_handle.h"
 #include "game/ui/hud_style.h"
 
-namespace engine::ui {
+namespace engine {
+class Tween;
+namespace ui {
+class Graphic;
 class Image;
-}
+}  // namespace ui
+}  // namespace engine
 
 namespace game {
+
+// Tweens the colour of `graphic` to `color` (out-quad), with the graphic as the tween's target, so
+// Tweens::Kill(&graphic) stops it.
+engine::Tween& TweenColor(engine::ui::Graphic& graphic, engine::render::Color color, float seconds);
 
 // A horizontal fill over a background. The colours and the background sprite are applied when the
 // bar starts; a colour written later shows only when the bar starts again.
