@@ -25,7 +25,6 @@
 
 namespace game {
 
-using engine::render::Color;
 using engine::text::TextAlign;
 using engine::ui::Anchor;
 using engine::ui::UIBuilder;
@@ -91,12 +90,13 @@ MessageSystem& MessageSystem::Create(UIBuilder& hud) {
     UIBuilder root = hud.Child("MessageSystem").Stretch();
     MessageSystem& system = root.Add<MessageSystem>();
     // Clear, but it takes the touches beside the banner while a message waits for its swipe.
-    UIBuilder full = root.Child("FullScreen").Stretch().WithImage(Color{1, 1, 1, 0});
+    UIBuilder full = root.Child("FullScreen").Stretch().WithImage(hud::kClear);
     system._fullScreenImage = &full.image();
     system._fullScreenImage->setEnabled(false);
 
     UIBuilder banner = root.Child("Banner").Anchor(Anchor::StretchMiddle).Size(-80, kBannerHeight)
                            .WithImage(hud::Icon("RoundedPanel"), hud::kWhite, true);
+    hud::AddShadow(banner);
     banner.Add<MessageDrag>().system = &system;
     system._image = &banner.image();
     UIBuilder text = banner.Child("Text").Stretch(50, 30, 50, 30).WithLabel("", 54, TextAlign::Center, hud::kInk);
@@ -230,7 +230,7 @@ void MessageSystem::HideHand() {
     if (_handMove) _handMove->object().SetActive(false);
 }
 
-void MessageSystem::Show1() { ShowMessage("Quest 1 : Buy <sprite=0>", CloseAction::PinToTop, {}, 10); }
+void MessageSystem::Show1() { ShowMessage("Quest 1 : Buy " + hud::Tag(SpriteIndex::Vehicle), CloseAction::PinToTop, {}, 10); }
 void MessageSystem::Show2() { ShowMessage("Hello! Swipe to close.", CloseAction::Hide, {}, 10); }
 
 void MessageSystem::RampSpeed() {
