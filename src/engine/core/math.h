@@ -30,24 +30,26 @@ struct Rect {
 };
 
 // Moves `current` toward `target` like a critically damped spring that takes about `smoothTime`
-// seconds, never faster than `maxSpeed`; `velocity` is carried from call to call. It never overshoots.
-inline glm::vec2 SmoothDamp(glm::vec2 current, glm::vec2 target, glm::vec2& velocity, float smoothTime, float maxSpeed,
-                            float deltaTime) {
+// seconds, never faster than `maxSpeed`; `velocity` is carried from call to call. It never overshoots,
+// and a frame without time leaves everything as it is. V is a glm vector.
+template <class V>
+V SmoothDamp(V current, V target, V& velocity, float smoothTime, float maxSpeed, float deltaTime) {
+    if (!(deltaTime > 0)) return current;
     smoothTime = glm::max(0.0001f, smoothTime);
     const float omega = 2.0f / smoothTime;
     const float x = omega * deltaTime;
     const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-    glm::vec2 change = current - target;
+    V change = current - target;
     const float maxChange = maxSpeed * smoothTime;
     const float length = glm::length(change);
     if (length > maxChange && length > 0) change *= maxChange / length;
-    const glm::vec2 clampedTarget = current - change;
-    const glm::vec2 temp = (velocity + omega * change) * deltaTime;
+    const V goal = current - change;
+    const V temp = (velocity + omega * change) * deltaTime;
     velocity = (velocity - omega * temp) * decay;
-    glm::vec2 output = clampedTarget + (change + temp) * decay;
+    V output = goal + (change + temp) * decay;
     if (glm::dot(target - current, output - target) > 0) {  // passed the target: stop on it
         output = target;
-        velocity = glm::vec2(0.0f);
+        velocity = V(0.0f);
     }
     return output;
 }

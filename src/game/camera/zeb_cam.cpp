@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/core/math.h"
 #include "engine/input/gestures.h"
 #include "engine/physics/physics.h"
 #include "engine/render3d/components.h"
@@ -24,28 +25,6 @@ float FrameSeconds() { return static_cast<float>(engine::Time::deltaTime()); }
 bool InsideRect(const engine::Rect& r, float x, float z) { return x >= r.xMin() && x < r.xMax() && z >= r.yMin() && z < r.yMax(); }
 
 }  // namespace
-
-glm::vec3 SmoothDamp(glm::vec3 current, glm::vec3 target, glm::vec3& velocity, float smoothTime, float maxSpeed, float dt) {
-    if (!(dt > 0)) return current;
-    smoothTime = std::max(0.0001f, smoothTime);
-    const float omega = 2.0f / smoothTime;
-    const float x = omega * dt;
-    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-    glm::vec3 change = current - target;
-    const float maxChange = maxSpeed * smoothTime;
-    const float length = glm::length(change);
-    if (length > maxChange && length > 0) change *= maxChange / length;
-    const glm::vec3 goal = current - change;
-    const glm::vec3 temp = (velocity + omega * change) * dt;
-    velocity = (velocity - omega * temp) * decay;
-    glm::vec3 out = goal + (change + temp) * decay;
-    // Never overshoot the target.
-    if (glm::dot(target - current, out - target) > 0) {
-        out = target;
-        velocity = (out - target) / dt;
-    }
-    return out;
-}
 
 float ZEBCam::Dimension::Velocity(const ZEBCam& cam) {
     if (!_underInertia) return 0;
@@ -216,7 +195,7 @@ void ZEBCam::lateUpdate() {
         if (target && target->activeInHierarchy()) {
             const glm::vec3 at = transform().position();
             const glm::vec3 goal(target->transform().position().x, at.y, target->transform().position().z);
-            transform().setPosition(SmoothDamp(at, goal, _smoothVelocity, 0.3f, 100000.0f, dt));
+            transform().setPosition(engine::SmoothDamp(at, goal, _smoothVelocity, 0.3f, 100000.0f, dt));
         }
         return;
     }

@@ -123,8 +123,4 @@ private:
     engine::Subscription startSub_, downSub_, upSub_, cancelSub_, pinchSub_, pinchEndSub_;
 };
 
-// Moves `current` toward `target` like a critically damped spring that takes about `smoothTime`
-// seconds, at most `maxSpeed` units per second; `velocity` carries the motion between calls.
-glm::vec3 SmoothDamp(glm::vec3 current, glm::vec3 target, glm::vec3& velocity, float smoothTime, float maxSpeed, float dt);
-
 }  // namespace game
