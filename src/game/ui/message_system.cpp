@@ -115,13 +115,9 @@ MessageSystem& MessageSystem::Create(UIBuilder& hud) {
 }
 
 void MessageSystem::awake() {
-    Instance = this;
+    Publish(Instance);
     _basePosition = {ScreenWidth() / 2, ScreenHeight() / 2};
     _maxSpeed = 3 * ScreenHeight();
-}
-
-void MessageSystem::onDestroy() {
-    if (Instance == this) Instance = nullptr;
 }
 
 float MessageSystem::ScreenHeight() const { return AnimationsManager::ScreenHeight(object()); }

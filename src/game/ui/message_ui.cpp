@@ -58,10 +58,6 @@ MessageUI& MessageUI::Create(UIBuilder& hud) {
     return ui;
 }
 
-void MessageUI::onDestroy() {
-    if (Instance == this) Instance = nullptr;
-}
-
 bool MessageUI::Showing() const { return _curtain && _curtain->enabled() && _curtain->raycastTarget; }
 
 void MessageUI::ShowMessages(std::vector<MessageObject> messages) { StartRoutine(Stepping(std::move(messages))); }

@@ -35,7 +35,7 @@ struct MessageObject {
 
 // Usage — announce results to the player, one screen per tap:
 //   if (MessageUI::Instance) MessageUI::Instance->ShowMessage(engine::Term("Offline_Welcome"));
-//   MessageUI::Instance->ShowMessages({MessageObject(text, Sprites::Instance->Gold, "UIReward"), "second"});
+//   MessageUI::Instance->ShowMessages({MessageObject(text, Sprites::Instance->Gold, "UICashReward"), "second"});
 // The first message shows at once; each tap on the curtain shows the next; the tap after the last
 // hides the curtain. The list belongs to that one call: nothing is queued across calls, and a second
 // call while one is showing replaces what is shown (both routines then share the taps).
@@ -65,8 +65,7 @@ public:
     bool Showing() const;
 
 protected:
-    void awake() override { Instance = this; }
-    void onDestroy() override;
+    void awake() override { Publish(Instance); }
 
 private:
     engine::Routine Stepping(std::vector<MessageObject> messages);

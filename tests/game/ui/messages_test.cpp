@@ -17,12 +17,12 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "game/platform/haptic_feedback.h"
-#include "game/platform/sfx_manager.h"
 #include "game/ui/gui_manager.h"
 #include "game/ui/message_system.h"
 #include "game/ui/message_ui.h"
 #include "game/ui/sprites.h"
 #include "support/frame_stepper.h"
+#include "support/recording_services.h"
 
 using namespace game;
 
@@ -32,6 +32,7 @@ namespace {
 class MessagesTest : public ::testing::Test {
 protected:
     testing_support::FrameStepper stepper;
+    testing_support::RecordingServices recorded;
 
     void SetUp() override {
         engine::Localization::Load();
@@ -45,8 +46,8 @@ protected:
         banner = MessageSystem::Instance;
         ASSERT_NE(ui, nullptr);
         ASSERT_NE(banner, nullptr);
-        SfxManager::Clear();
-        HapticFeedback::Clear();
+        recorded.sound.Clear();
+        recorded.haptics.Clear();
     }
     void TearDown() override {
         engine::Tweens::KillAll();
@@ -82,7 +83,7 @@ protected:
 
 TEST_F(MessagesTest, ThreeMessagesNeedThreeTapsToReachTheLastAndAFourthToClose) {
     ASSERT_NE(Sprites::Instance, nullptr);
-    ui->ShowMessages({MessageObject("first", Sprites::Instance->Gold, "UIReward"), MessageObject("second"),
+    ui->ShowMessages({MessageObject("first", Sprites::Instance->Gold, "UICashReward"), MessageObject("second"),
                       MessageObject("third", std::nullopt, "UIResearch")});
     stepper.Frames(1);
     EXPECT_TRUE(ui->Showing());
@@ -106,8 +107,8 @@ TEST_F(MessagesTest, ThreeMessagesNeedThreeTapsToReachTheLastAndAFourthToClose) 
     EXPECT_FALSE(ui->_text->enabled());
 
     // Only the messages with a sound played one; every message shown gave a heavy pulse.
-    EXPECT_EQ(SfxManager::Names(), (std::vector<std::string>{"UIReward", "UIResearch"}));
-    EXPECT_EQ(HapticFeedback::Calls(), std::vector<FeedbackType>(3, FeedbackType::HeavyImpact));
+    EXPECT_EQ(recorded.sound.Names(), (std::vector<std::string>{"UICashReward", "UIResearch"}));
+    EXPECT_EQ(recorded.haptics.Calls(), std::vector<FeedbackType>(3, FeedbackType::HeavyImpact));
 }
 
 TEST_F(MessagesTest, AnEmptyMessageShowsOnlyTheCurtainAndASecondCallReplacesWhatIsShown) {
@@ -134,7 +135,7 @@ TEST_F(MessagesTest, TheBannerSlidesInRefusesASecondOneAndASlowDragLeavesItWhere
     EXPECT_TRUE(banner->ShowMessage("Swipe me", CloseAction::Hide, {}, 10));
     EXPECT_FALSE(banner->ShowMessage("another", CloseAction::Hide, {}, 10));
     EXPECT_EQ(banner->_text->text, "Swipe me");
-    EXPECT_EQ(SfxManager::Names(), std::vector<std::string>{"UIPanelInAnimation"});
+    EXPECT_EQ(recorded.sound.Names(), std::vector<std::string>{"UIPanelInAnimation"});
     stepper.Frames(1);
     EXPECT_TRUE(banner->IsActive());
     EXPECT_LT(banner->BannerPosition().y, banner->_basePosition.y);  // still coming up from below
@@ -164,7 +165,7 @@ TEST_F(MessagesTest, AFlickUpClosesAHideBannerAndRunsItsCallbackOnce) {
     Run(1);
     EXPECT_FALSE(banner->IsActive());
     EXPECT_EQ(closed, 1);
-    EXPECT_EQ(SfxManager::Names(), (std::vector<std::string>{"UIPanelInAnimation", "UIPanelOutAnimation"}));
+    EXPECT_EQ(recorded.sound.Names(), (std::vector<std::string>{"UIPanelInAnimation", "UIPanelOutAnimation"}));
     Run(1);
     EXPECT_EQ(closed, 1);
     // Gone: the next banner is taken.
