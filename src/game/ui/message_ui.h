@@ -34,7 +34,7 @@ struct MessageObject {
 };
 
 // Usage — announce results to the player, one screen per tap:
-//   if (MessageUI::Instance) MessageUI::Instance->ShowMessage(engine::Term("Offline_Welcome"));
+//   if (MessageUI::Instance) MessageUI::Instance->ShowMessage(engine::Term("General_Sorry"));
 //   MessageUI::Instance->ShowMessages({MessageObject(text, Sprites::Instance->Gold, "UICashReward"), "second"});
 // The first message shows at once; each tap on the curtain shows the next; the tap after the last
 // hides the curtain. The list belongs to that one call: nothing is queued across calls, and a second
