@@ -42,23 +42,13 @@ void ZEBCam::awake() { setCameraSize(_startCameraSize); }
 
 void ZEBCam::onEnable() {
     PublishWhileEnabled(Instance);
-    startSub_ = engine::Gestures::OnTouchStart.Subscribe([this](const engine::TouchInfo& t) { OnTouchStart(t); });
-    downSub_ = engine::Gestures::OnTouchDown.Subscribe([this](const engine::TouchInfo& t) { OnTouchDown(t); });
-    upSub_ = engine::Gestures::OnTouchUp.Subscribe([this](const engine::TouchInfo& t) { OnTouchUp(t); });
-    cancelSub_ = engine::Gestures::OnTouchCancel.Subscribe([this](const engine::TouchInfo& t) { OnTouchUp(t); });
-    pinchSub_ = engine::Gestures::OnPinch.Subscribe([this](const engine::PinchInfo& p) { OnPinch(p); });
+    ListenWhileEnabled(engine::Gestures::OnTouchStart, [this](const engine::TouchInfo& t) { OnTouchStart(t); });
+    ListenWhileEnabled(engine::Gestures::OnTouchDown, [this](const engine::TouchInfo& t) { OnTouchDown(t); });
+    ListenWhileEnabled(engine::Gestures::OnTouchUp, [this](const engine::TouchInfo& t) { OnTouchUp(t); });
+    ListenWhileEnabled(engine::Gestures::OnTouchCancel, [this](const engine::TouchInfo& t) { OnTouchUp(t); });
+    ListenWhileEnabled(engine::Gestures::OnPinch, [this](const engine::PinchInfo& p) { OnPinch(p); });
     // The wheel and Ctrl+drag pinch with no finger to lift: their end is the release of the zoom.
-    pinchEndSub_ = engine::Gestures::OnPinchEnd.Subscribe([this](const engine::PinchInfo&) { EndZoom(); });
-}
-
-void ZEBCam::onDisable() {
-    engine::Gestures::OnTouchStart.Unsubscribe(startSub_);
-    engine::Gestures::OnTouchDown.Unsubscribe(downSub_);
-    engine::Gestures::OnTouchUp.Unsubscribe(upSub_);
-    engine::Gestures::OnTouchCancel.Unsubscribe(cancelSub_);
-    engine::Gestures::OnPinch.Unsubscribe(pinchSub_);
-    engine::Gestures::OnPinchEnd.Unsubscribe(pinchEndSub_);
-    startSub_ = downSub_ = upSub_ = cancelSub_ = pinchSub_ = pinchEndSub_ = {};
+    ListenWhileEnabled(engine::Gestures::OnPinchEnd, [this](const engine::PinchInfo&) { EndZoom(); });
 }
 
 void ZEBCam::DumpState(nlohmann::json& out) const {

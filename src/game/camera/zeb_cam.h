@@ -97,7 +97,6 @@ public:
 protected:
     void awake() override;
     void onEnable() override;
-    void onDisable() override;
     void lateUpdate() override;
 
 private:
@@ -120,7 +119,6 @@ private:
     glm::vec3 _worldStartPoint{0.0f};
     glm::vec3 _smoothVelocity{0.0f};
     std::deque<glm::vec3> _lastDeltas;
-    engine::Subscription startSub_, downSub_, upSub_, cancelSub_, pinchSub_, pinchEndSub_;
 };
 
 }  // namespace game

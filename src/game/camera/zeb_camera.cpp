@@ -30,21 +30,12 @@ float ZebCamera::CalculateElasticDeceleration() const {
 
 void ZebCamera::onEnable() {
     PublishWhileEnabled(Instance);
-    startSub_ = engine::Gestures::OnTouchStart.Subscribe([this](const engine::TouchInfo& t) { OnTouchStart(t); });
-    downSub_ = engine::Gestures::OnTouchDown.Subscribe([this](const engine::TouchInfo& t) { OnTouchDown(t); });
-    upSub_ = engine::Gestures::OnTouchUp.Subscribe([this](const engine::TouchInfo& t) { OnTouchUp(t); });
-    cancelSub_ = engine::Gestures::OnTouchCancel.Subscribe([this](const engine::TouchInfo& t) { OnTouchUp(t); });
-    pinchSub_ = engine::Gestures::OnPinch.Subscribe([this](const engine::PinchInfo& p) { OnPinch(p); });
-    pinchEndSub_ = engine::Gestures::OnPinchEnd.Subscribe([this](const engine::PinchInfo&) { _zooming = false; });
-}
-
-void ZebCamera::onDisable() {
-    engine::Gestures::OnTouchStart.Unsubscribe(startSub_);
-    engine::Gestures::OnTouchDown.Unsubscribe(downSub_);
-    engine::Gestures::OnTouchUp.Unsubscribe(upSub_);
-    engine::Gestures::OnTouchCancel.Unsubscribe(cancelSub_);
-    engine::Gestures::OnPinch.Unsubscribe(pinchSub_);
-    engine::Gestures::OnPinchEnd.Unsubscribe(pinchEndSub_);
+    ListenWhileEnabled(engine::Gestures::OnTouchStart, [this](const engine::TouchInfo& t) { OnTouchStart(t); });
+    ListenWhileEnabled(engine::Gestures::OnTouchDown, [this](const engine::TouchInfo& t) { OnTouchDown(t); });
+    ListenWhileEnabled(engine::Gestures::OnTouchUp, [this](const engine::TouchInfo& t) { OnTouchUp(t); });
+    ListenWhileEnabled(engine::Gestures::OnTouchCancel, [this](const engine::TouchInfo& t) { OnTouchUp(t); });
+    ListenWhileEnabled(engine::Gestures::OnPinch, [this](const engine::PinchInfo& p) { OnPinch(p); });
+    ListenWhileEnabled(engine::Gestures::OnPinchEnd, [this](const engine::PinchInfo&) { _zooming = false; });
 }
 
 std::optional<glm::vec3> ZebCamera::GroundPoint(glm::vec2 screenPoint) const {

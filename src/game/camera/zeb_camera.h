@@ -43,7 +43,6 @@ public:
 
 protected:
     void onEnable() override;
-    void onDisable() override;
 
 private:
     std::optional<glm::vec3> GroundPoint(glm::vec2 screenPoint) const;
@@ -59,7 +58,6 @@ private:
     bool _underElastic = false;
     float _currentElasticDeceleration = 1;
     std::deque<glm::vec3> _lastDeltas;
-    engine::Subscription startSub_, downSub_, upSub_, cancelSub_, pinchSub_, pinchEndSub_;
 };
 
 // Trails `target` in the ground plane at the offset it had when it started, closing 20 × Δt of the

@@ -167,19 +167,13 @@ void CityManager::awake() {
 }
 
 void CityManager::start() {
-    _houseBought = HousesManager::OnHouseBought.Subscribe([this] { CheckHelpNotification(); });
-    _businessBought = BusinessesManager::OnBusinessBought.Subscribe([this] { CheckHelpNotification(); });
-    _vehicleBought = VehiclesManager::OnVehicleBought.Subscribe([this] { CheckHelpNotification(); });
+    Listen(HousesManager::OnHouseBought, [this] { CheckHelpNotification(); });
+    Listen(BusinessesManager::OnBusinessBought, [this] { CheckHelpNotification(); });
+    Listen(VehiclesManager::OnVehicleBought, [this] { CheckHelpNotification(); });
     StartRoutine(NextCityCheck());
     CityLoaded.Invoke();
     CheckHelpNotification();
     Invoke([] { engine::Log("City loaded: " + std::to_string(engine::Time::realtimeSinceStartup())); }, 0.1);
-}
-
-void CityManager::onDestroy() {
-    HousesManager::OnHouseBought.Unsubscribe(_houseBought);
-    BusinessesManager::OnBusinessBought.Unsubscribe(_businessBought);
-    VehiclesManager::OnVehicleBought.Unsubscribe(_vehicleBought);
 }
 
 engine::Routine CityManager::NextCityCheck() {

@@ -80,13 +80,11 @@ public:
 protected:
     void awake() override;
     void start() override;
-    void onDestroy() override;
 
 private:
     engine::Routine NextCityCheck();
 
     int32_t _currentCityID = 0;
-    engine::Subscription _houseBought, _businessBought, _vehicleBought;
 };
 
 }  // namespace game

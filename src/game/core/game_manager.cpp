@@ -86,17 +86,11 @@ void GameManager::DumpState(nlohmann::json& out) const {
 void GameManager::awake() { Publish(instance); }
 
 void GameManager::onEnable() {
-    _onCityPrestige = CityManager::OnCityPrestige.Subscribe([this] { CityManagerOnCityPrestige(); });
-    _onPrestige = PrestidgeManager::OnPrestige.Subscribe([this] { PrestidgeManager_OnPrestidge(); });
-    _sceneLoaded = engine::SceneManager::sceneLoaded.Subscribe([this](engine::Scene&, engine::LoadMode) {
+    ListenWhileEnabled(CityManager::OnCityPrestige, [this] { CityManagerOnCityPrestige(); });
+    ListenWhileEnabled(PrestidgeManager::OnPrestige, [this] { PrestidgeManager_OnPrestidge(); });
+    ListenWhileEnabled(engine::SceneManager::sceneLoaded, [this](engine::Scene&, engine::LoadMode) {
         if (isActiveAndEnabled()) StartRoutine(RefreshTouchAfterLoad());
     });
-}
-
-void GameManager::onDisable() {
-    CityManager::OnCityPrestige.Unsubscribe(_onCityPrestige);
-    PrestidgeManager::OnPrestige.Unsubscribe(_onPrestige);
-    engine::SceneManager::sceneLoaded.Unsubscribe(_sceneLoaded);
 }
 
 void GameManager::start() {

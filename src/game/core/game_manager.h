@@ -71,7 +71,6 @@ protected:
     void awake() override;
     void onEnable() override;
     void start() override;
-    void onDisable() override;
     void onApplicationPause(bool paused) override;
 
 private:
@@ -82,7 +81,6 @@ private:
     void RefreshTouchGestures() {}
 
     double _lastAdded = 0;
-    engine::Subscription _onCityPrestige, _onPrestige, _sceneLoaded;
 };
 
 }  // namespace game

@@ -364,7 +364,7 @@ void SaveManager::DumpState(nlohmann::json& out) const {
 void SaveManager::awake() {
     Publish(Instance);
     ZEBTime::SavedBySaveSystem = true;
-    _sceneLoaded = engine::SceneManager::sceneLoaded.Subscribe([this](engine::Scene&, engine::LoadMode) { OnSceneLoaded(); });
+    Listen(engine::SceneManager::sceneLoaded, [this](engine::Scene&, engine::LoadMode) { OnSceneLoaded(); });
 
     // Before any manager exists: the loading screen opens the city found here.
     StoreRead read = ReadStore();
@@ -410,8 +410,6 @@ void SaveManager::OnSceneLoaded() {
 }
 
 void SaveManager::onDestroy() {
-    engine::SceneManager::sceneLoaded.Unsubscribe(_sceneLoaded);
-    _sceneLoaded = {};
     if (Instance == this) {  // the engine clears Instance right after this call
         ZEBTime::SavedBySaveSystem = false;
     }

@@ -127,7 +127,6 @@ private:
     bool _lastSaveCommitted = true;
     engine::Ref<SaveableObjects> _loadedRoot;  // the saveable root that Load() last ran for (null once gone)
     std::string _knownGoodText;               // Base64 text last written or read back intact under SAVE_KEY
-    engine::Subscription _sceneLoaded;
 };
 
 }  // namespace game

@@ -161,13 +161,9 @@ void BuildingPanel::onEnable() {
     if (!hidden()) Listen();  // re-enabled while open
 }
 
-void BuildingPanel::onDisable() {
-    StopListening();
-    PanelBase::onDisable();
-}
+void BuildingPanel::onDisable() { StopListening(); }
 
 void BuildingPanel::onDestroy() {
-    StopListening();
     if (Instance == this) {  // the engine clears Instance right after this call
         // The handlers point to this panel: the city's taps then only log.
         BuildingPanelRequests::ShowHouse = nullptr;
@@ -223,14 +219,13 @@ void BuildingPanel::InstantHide() {
 }
 
 void BuildingPanel::Listen() {
-    if (!moneySub_) moneySub_ = GameManager::OnMoneyChanged.Subscribe([this] { Setup(); });
-    if (!peopleSub_) peopleSub_ = PeopleManager::OnPeopleChanged.Subscribe([this] { Setup(); });
+    if (!moneySub_.active()) moneySub_ = GameManager::OnMoneyChanged.SubscribeScoped([this] { Setup(); });
+    if (!peopleSub_.active()) peopleSub_ = PeopleManager::OnPeopleChanged.SubscribeScoped([this] { Setup(); });
 }
 
 void BuildingPanel::StopListening() {
-    GameManager::OnMoneyChanged.Unsubscribe(moneySub_);
-    PeopleManager::OnPeopleChanged.Unsubscribe(peopleSub_);
-    moneySub_ = peopleSub_ = {};
+    moneySub_.Reset();
+    peopleSub_.Reset();
 }
 
 void BuildingPanel::ButtonClick() {

@@ -73,7 +73,7 @@ public:
     void Setup();
 
     // Listening to the money and population events (open panels only).
-    bool listening() const { return static_cast<bool>(moneySub_) || static_cast<bool>(peopleSub_); }
+    bool listening() const { return moneySub_.active() || peopleSub_.active(); }
 
 protected:
     void awake() override;
@@ -85,7 +85,7 @@ private:
     void Listen();
     void StopListening();
 
-    engine::Subscription moneySub_, peopleSub_;
+    engine::ScopedSubscription moneySub_, peopleSub_;  // while the panel is open
 };
 
 }  // namespace game

@@ -34,11 +34,11 @@ void Curtain::onEnable() {
     if (_loading) _loading->setEnabled(false);
     if (_canvasGroup) _canvasGroup->alpha = 0;
     if (_text) _text->text.clear();
-    activeSub_ = GUIManager::OnPanelActive.Subscribe([this] {
+    ListenWhileEnabled(GUIManager::OnPanelActive, [this] {
         CatchTouches(true);
         Invoke([this] { CurtainOn(); }, kOnDelay);
     });
-    hideSub_ = GUIManager::OnPanelHide.Subscribe([this] {
+    ListenWhileEnabled(GUIManager::OnPanelHide, [this] {
         if (!GUIManager::SomePanelActive()) CatchTouches(false);
         Invoke([this] { CurtainOff(); }, kOffDelay);
     });
@@ -54,9 +54,6 @@ void Curtain::ShowCoveredLabels(bool on) {
 
 void Curtain::onDisable() {
     ShowCoveredLabels(true);
-    GUIManager::OnPanelActive.Unsubscribe(activeSub_);
-    GUIManager::OnPanelHide.Unsubscribe(hideSub_);
-    activeSub_ = hideSub_ = {};
     refreshRunning_ = false;  // deactivation ends the routine
 }
 

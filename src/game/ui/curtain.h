@@ -60,7 +60,6 @@ private:
 
     bool refreshRunning_ = false;
     engine::RoutineHandle refresh_;
-    engine::Subscription activeSub_, hideSub_;
 };
 
 }  // namespace game

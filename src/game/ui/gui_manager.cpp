@@ -116,18 +116,18 @@ void GUIManager::awake() {
     Publish(Instance);
     BuildingPanelRequests::CityCovered = &GUIManager::SomePanelActive;
     Build();
-    cityLoadedSub_ = CityManager::CityLoaded.Subscribe([this] { SetupUI(); });
+    Listen(CityManager::CityLoaded, [this] { SetupUI(); });
     // The back key closes the open panel; with none open it does nothing.
-    backSub_ = engine::Gestures::OnBack.SubscribeScoped([] {
+    Listen(engine::Gestures::OnBack, [] {
         if (SomePanelActive()) HideAllPanels();
     });
 }
 
 void GUIManager::start() {
-    moneySub_ = GameManager::OnMoneyChanged.Subscribe([this] { OnMoneyChanged(); });
-    peopleSub_ = PeopleManager::OnPeopleChanged.Subscribe([this] { OnPeopleChanged(); });
-    promotionSub_ = PeopleManager::OnPromotionChanged.Subscribe([this] { OnPromotionChanged(); });
-    goldSub_ = GoldManager::OnGoldChanged.Subscribe([this] { OnGoldChanged(); });
+    Listen(GameManager::OnMoneyChanged, [this] { OnMoneyChanged(); });
+    Listen(PeopleManager::OnPeopleChanged, [this] { OnPeopleChanged(); });
+    Listen(PeopleManager::OnPromotionChanged, [this] { OnPromotionChanged(); });
+    Listen(GoldManager::OnGoldChanged, [this] { OnGoldChanged(); });
     languageListener_ = engine::Localization::AddLanguageChangedListener([this] { LanguageChanged(); });
     listeningToLanguage_ = true;
     _sec = engine::Term("General_Second");
@@ -137,11 +137,6 @@ void GUIManager::start() {
 
 void GUIManager::onDestroy() {
     // It lives as long as the game, but a test or a shutdown may still take it away.
-    CityManager::CityLoaded.Unsubscribe(cityLoadedSub_);
-    GameManager::OnMoneyChanged.Unsubscribe(moneySub_);
-    PeopleManager::OnPeopleChanged.Unsubscribe(peopleSub_);
-    PeopleManager::OnPromotionChanged.Unsubscribe(promotionSub_);
-    GoldManager::OnGoldChanged.Unsubscribe(goldSub_);
     if (listeningToLanguage_) engine::Localization::RemoveLanguageChangedListener(languageListener_);
 }
 

@@ -94,8 +94,6 @@ private:
 
     static inline bool somePanelActive_ = false;
     std::string _sec;
-    engine::Subscription cityLoadedSub_, moneySub_, peopleSub_, promotionSub_, goldSub_;
-    engine::ScopedSubscription backSub_;
     // The panels' titles and their terms, read again after a language switch.
     std::vector<std::pair<engine::ui::Label*, const char*>> titles_;
     size_t languageListener_ = 0;

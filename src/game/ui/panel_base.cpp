@@ -30,14 +30,8 @@ void PanelBase::CaptureStart() {
 
 void PanelBase::onEnable() {
     CaptureStart();
-    showSub_ = GUIManager::OnPanelShow.Subscribe([this] { Hide(); });
-    tapSub_ = engine::Gestures::OnSimpleTap.Subscribe([this](const engine::TouchInfo& t) { OnTap(t); });
-}
-
-void PanelBase::onDisable() {
-    GUIManager::OnPanelShow.Unsubscribe(showSub_);
-    engine::Gestures::OnSimpleTap.Unsubscribe(tapSub_);
-    showSub_ = tapSub_ = {};
+    ListenWhileEnabled(GUIManager::OnPanelShow, [this] { Hide(); });
+    ListenWhileEnabled(engine::Gestures::OnSimpleTap, [this](const engine::TouchInfo& t) { OnTap(t); });
 }
 
 void PanelBase::onDestroy() {

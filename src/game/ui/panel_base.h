@@ -41,7 +41,6 @@ public:
 
 protected:
     void onEnable() override;
-    void onDisable() override;
     void onDestroy() override;
 
 private:
@@ -51,7 +50,6 @@ private:
     glm::vec2 _startPosition{0.0f};
     bool startCaptured_ = false;
     bool _hidden = true;
-    engine::Subscription showSub_, tapSub_;
 };
 
 class MenuPanel final : public PanelBase {

@@ -268,12 +268,7 @@ void ShowInfo::Show() {
 }
 
 void ShowInfo::onEnable() {
-    if (auto* button = GetComponent<engine::ui::Button>()) click_ = button->OnClick.Subscribe([this] { Show(); });
-}
-
-void ShowInfo::onDisable() {
-    if (auto* button = GetComponent<engine::ui::Button>()) button->OnClick.Unsubscribe(click_);
-    click_ = {};
+    if (auto* button = GetComponent<engine::ui::Button>()) ListenWhileEnabled(button->OnClick, [this] { Show(); });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -119,10 +119,6 @@ public:
 
 protected:
     void onEnable() override;
-    void onDisable() override;
-
-private:
-    engine::Subscription click_;
 };
 
 // The tutorial's checklist box at the left of the screen.

@@ -113,7 +113,7 @@ void PlotBuilding::awake() {
 
 void PlotBuilding::start() {
     Subscribe();
-    tapSub_ = engine::Gestures::OnSimpleTap.Subscribe([this](const engine::TouchInfo& t) { OnTap(t); });
+    Listen(engine::Gestures::OnSimpleTap, [this](const engine::TouchInfo& t) { OnTap(t); });
     started_ = true;
     SetUp();
     StartRoutine(CoinRoutine());
@@ -122,8 +122,6 @@ void PlotBuilding::start() {
 
 void PlotBuilding::onDestroy() {
     if (!started_) return;
-    Unsubscribe();
-    engine::Gestures::OnSimpleTap.Unsubscribe(tapSub_);
     if (coinRenderer) engine::Tweens::Kill(coinRenderer->transform());
 }
 
@@ -204,15 +202,9 @@ void HouseBuilding::OnTapped() {
 }
 
 void HouseBuilding::Subscribe() {
-    boughtSub_ = HousesManager::OnHouseBought.Subscribe([this] { SetUp(); });
-    warnOnSub_ = HousesManager::OnHouseCapacityWarningON.Subscribe([this] { HouseWarningOn(); });
-    warnOffSub_ = HousesManager::OnHouseCapacityWargningOFF.Subscribe([this] { HouseWarningOff(); });
-}
-
-void HouseBuilding::Unsubscribe() {
-    HousesManager::OnHouseBought.Unsubscribe(boughtSub_);
-    HousesManager::OnHouseCapacityWarningON.Unsubscribe(warnOnSub_);
-    HousesManager::OnHouseCapacityWargningOFF.Unsubscribe(warnOffSub_);
+    Listen(HousesManager::OnHouseBought, [this] { SetUp(); });
+    Listen(HousesManager::OnHouseCapacityWarningON, [this] { HouseWarningOn(); });
+    Listen(HousesManager::OnHouseCapacityWargningOFF, [this] { HouseWarningOff(); });
 }
 
 void HouseBuilding::start() {
@@ -250,15 +242,9 @@ void BusinessBuilding::OnTapped() {
 }
 
 void BusinessBuilding::Subscribe() {
-    boughtSub_ = BusinessesManager::OnBusinessBought.Subscribe([this] { SetUp(); });
-    warnOnSub_ = BusinessesManager::OnBusinessCapacityWarningON.Subscribe([this] { OnBusinessCapacityWargningON(); });
-    warnOffSub_ = BusinessesManager::OnBusinessCapacityWargningOFF.Subscribe([this] { OnBusinessCapacityWargningOFF(); });
-}
-
-void BusinessBuilding::Unsubscribe() {
-    BusinessesManager::OnBusinessBought.Unsubscribe(boughtSub_);
-    BusinessesManager::OnBusinessCapacityWarningON.Unsubscribe(warnOnSub_);
-    BusinessesManager::OnBusinessCapacityWargningOFF.Unsubscribe(warnOffSub_);
+    Listen(BusinessesManager::OnBusinessBought, [this] { SetUp(); });
+    Listen(BusinessesManager::OnBusinessCapacityWarningON, [this] { OnBusinessCapacityWargningON(); });
+    Listen(BusinessesManager::OnBusinessCapacityWargningOFF, [this] { OnBusinessCapacityWargningOFF(); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -285,7 +271,7 @@ engine::Routine ParkingBuilding::Departures() {
 
 void BankBuilding::awake() {
     wokeAt_ = engine::Time::time();
-    changedSub_ = OnX2OfflineChanged.Subscribe([this] {
+    Listen(OnX2OfflineChanged, [this] {
         SetUp();
         SfxManager::Play("WorldBuild");
     });
@@ -295,8 +281,6 @@ void BankBuilding::start() {
     if (coinRenderer && coinRenderer->material) coinRenderer->material->SetFloat(GrayscalePropertyName, 0);
     SetUp();
 }
-
-void BankBuilding::onDestroy() { OnX2OfflineChanged.Unsubscribe(changedSub_); }
 
 void BankBuilding::SetUp() {
     const bool on = X2Offline();

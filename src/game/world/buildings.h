@@ -122,8 +122,7 @@ protected:
     virtual double EffectDelay() const = 0;  // seconds after the load before a purchase shows the effect
     virtual double PulseWait() const = 0;
     virtual void OnTapped() = 0;
-    virtual void Subscribe() = 0;
-    virtual void Unsubscribe() = 0;
+    virtual void Subscribe() = 0;  // to its kind's events, for the building's life
 
     void awake() override;
     void start() override;
@@ -137,7 +136,6 @@ private:
 
     Coin* _coin = nullptr;
     double wokeAt_ = 0;
-    engine::Subscription tapSub_;
     bool started_ = false;
 };
 
@@ -157,12 +155,10 @@ protected:
     double PulseWait() const override { return 1.11; }
     void OnTapped() override;
     void Subscribe() override;
-    void Unsubscribe() override;
     void start() override;
 
 private:
     engine::Routine WalkersRoutine();
-    engine::Subscription boughtSub_, warnOnSub_, warnOffSub_;
 };
 
 class BusinessBuilding final : public PlotBuilding {
@@ -181,10 +177,6 @@ protected:
     double PulseWait() const override { return 1; }
     void OnTapped() override;
     void Subscribe() override;
-    void Unsubscribe() override;
-
-private:
-    engine::Subscription boughtSub_, warnOnSub_, warnOffSub_;
 };
 
 // A parking garage: starts its bought cars one after another, pass after pass.
@@ -220,11 +212,9 @@ public:
 protected:
     void awake() override;
     void start() override;
-    void onDestroy() override;
 
 private:
     double wokeAt_ = 0;
-    engine::Subscription changedSub_;
 };
 
 // The registry of a city scene's buildings and cars, and the station's start points.

@@ -132,18 +132,10 @@ void VehicleObject::awake() {
 }
 
 void VehicleObject::start() {
-    warnOnSub_ = VehiclesManager::OnVehicleCapacityWarningON.Subscribe([this] { SetWarningCones(true); });
-    warnOffSub_ = VehiclesManager::OnVehicleCapacityWargningOFF.Subscribe([this] { SetWarningCones(false); });
-    tapSub_ = engine::Gestures::OnSimpleTap.Subscribe([this](const engine::TouchInfo& t) { OnTap(t); });
-    started_ = true;
+    Listen(VehiclesManager::OnVehicleCapacityWarningON, [this] { SetWarningCones(true); });
+    Listen(VehiclesManager::OnVehicleCapacityWargningOFF, [this] { SetWarningCones(false); });
+    Listen(engine::Gestures::OnSimpleTap, [this](const engine::TouchInfo& t) { OnTap(t); });
     StartRoutine(PurchaseLook());
-}
-
-void VehicleObject::onDestroy() {
-    if (!started_) return;
-    VehiclesManager::OnVehicleCapacityWarningON.Unsubscribe(warnOnSub_);
-    VehiclesManager::OnVehicleCapacityWargningOFF.Unsubscribe(warnOffSub_);
-    engine::Gestures::OnSimpleTap.Unsubscribe(tapSub_);
 }
 
 void VehicleObject::Drive() { Driving = true; }

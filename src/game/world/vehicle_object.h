@@ -83,15 +83,12 @@ protected:
     // Build it inactive, set the fields, then activate: the bubble is looked up when it wakes.
     void awake() override;
     void start() override;
-    void onDestroy() override;
 
 private:
     void OnTap(const engine::TouchInfo& touch);
     engine::Routine PurchaseLook();
 
     Quote* Quote_ = nullptr;
-    engine::Subscription tapSub_, warnOnSub_, warnOffSub_;
-    bool started_ = false;
 };
 
 }  // namespace game
