@@ -25,6 +25,7 @@
 #include "game/ui/message_ui.h"
 #include "game/world/city_layout.h"
 #include "game/world/city_scene.h"
+#include "game/world/person_pool.h"
 
 namespace game {
 
@@ -45,7 +46,7 @@ void Boot(engine::App& app) {
         scene.CreateObject("Loader").AddComponent<StartupLoader>();
     });
     SceneManager::Register(kManagersScene, "Managers", [](engine::Scene&) {});
-    SceneManager::Register(kCharactersScene, "Characters", [](engine::Scene&) {});
+    SceneManager::Register(kCharactersScene, "Characters", [](engine::Scene& scene) { BuildCharactersScene(scene); });
     // The interface scene: the event system routes touches to the interface and tells the
     // gesture recogniser which touches are over it. It outlives the scene, as the HUD will.
     SceneManager::Register(kInterfaceScene, "Interface", [](engine::Scene& scene) {

@@ -33,7 +33,8 @@ struct HouseData {
     void SetPeople(double amount) { PeopleCount = amount; }
     void AddPeople(double amount);  // capped at Capacity
     void AddPerson() { AddPeople(1); }
-    void RemoveWhenReturning() { PeopleCount -= 1; }  // a newcomer sent back; no floor
+    // A newcomer gave up on the house: one resident fewer, never below none.
+    void RemoveWhenReturning() { PeopleCount = PeopleCount > 1 ? PeopleCount - 1 : 0; }
     void Build(int32_t buildingId) {
         Built = true;
         BuildingId = buildingId;

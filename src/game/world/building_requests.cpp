@@ -18,9 +18,4 @@ void BuildingPanelRequests::RequestHouse(int32_t id) { Forward("house", ShowHous
 void BuildingPanelRequests::RequestStore(int32_t id) { Forward("store", ShowStore, id); }
 void BuildingPanelRequests::RequestCar(int32_t id) { Forward("car", ShowCar, id); }
 
-void PersonPool::SpawnWalkingPerson(int32_t houseId) {
-    ++requests;
-    if (Spawner) Spawner(houseId);
-}
-
 }  // namespace game

@@ -1,4 +1,4 @@
-// What the city asks of screens and systems that may not exist yet: the building panel, walkers.
+// What the city asks of screens that may not exist yet: the building panel.
 // Each request is logged and forwarded to the handler the owning screen installs.
 #pragma once
 
@@ -19,13 +19,6 @@ struct BuildingPanelRequests {
     static void RequestHouse(int32_t buildingId);
     static void RequestStore(int32_t buildingId);
     static void RequestCar(int32_t buildingId);
-};
-
-// Walkers leave houses once the citizens of the city walk; until then a request only counts.
-struct PersonPool {
-    static inline std::function<void(int32_t houseId)> Spawner;
-    static inline int requests = 0;
-    static void SpawnWalkingPerson(int32_t houseId);
 };
 
 }  // namespace game

@@ -27,6 +27,7 @@
 #include "game/platform/haptic_feedback.h"
 #include "game/platform/sfx_manager.h"
 #include "game/world/building_requests.h"
+#include "game/world/person_pool.h"
 #include "game/world/vehicle_object.h"
 
 namespace game {

@@ -16,6 +16,8 @@
 #include "game/camera/zeb_cam.h"
 #include "game/world/buildings.h"
 #include "game/world/city_layout.h"
+#include "game/world/city_navmesh.h"
+#include "game/world/navmesh_path_manager.h"
 #include "game/world/models.h"
 #include "game/world/road_system.h"
 #include "game/world/vehicle_object.h"
@@ -221,6 +223,10 @@ void BuildCityScene(engine::Scene& scene, const CityLayout& layout) {
     roadSystem.offset = layout.roadSystem.offset;
     for (const CrossroadLayout& c : layout.roadSystem.crossroadList) roadSystem.crossroadList.push_back({c.cross_id, c.position});
     for (const RoadLayout& r : layout.roadSystem.roadList) roadSystem.roadList.push_back({r.road_id, r.cross1_id, r.cross2_id});
+
+    // --- the citizens' walkable mesh and routes ---
+    SceneObject& navigation = scene.CreateObject("NavmeshPathManager");
+    navigation.AddComponent<NavmeshPathManager>().mesh = BuildCityNavMesh(layout);
 
     // --- helpers of the scene ---
     SceneObject& helpers = scene.CreateObject("SceneHelpers");

@@ -14,12 +14,14 @@ namespace game {
 
 struct CityLayout;
 
-// Layers of the city's colliders. Touches pick buildings and cars; the camera grabs the ground.
+// Layers of the city's colliders. Touches pick buildings, cars and citizens; the camera grabs the ground.
 inline constexpr int kGroundLayer = 8;
 inline constexpr int kBuildingsLayer = 9;
 inline constexpr int kVehiclesLayer = 10;
-inline constexpr uint32_t TouchPickableLayers =
-    engine::physics::LayerBit(kBuildingsLayer) | engine::physics::LayerBit(kVehiclesLayer);
+inline constexpr int kCitizensLayer = 11;
+inline constexpr uint32_t TouchPickableLayers = engine::physics::LayerBit(kBuildingsLayer) |
+                                                engine::physics::LayerBit(kVehiclesLayer) |
+                                                engine::physics::LayerBit(kCitizensLayer);
 
 // Adds the city's objects to `scene` (they wake when the scene activates).
 void BuildCityScene(engine::Scene& scene, const CityLayout& layout);

@@ -17,6 +17,7 @@
 #include "engine/scene/transform.h"
 #include "engine/tween/tweens.h"
 #include "game/world/building_requests.h"
+#include "game/world/person_pool.h"
 #include "game/world/city_layout.h"
 #include "game/world/city_scene.h"
 #include "game/world/vehicle_object.h"
@@ -68,7 +69,7 @@ protected:
     void SetUp() override {
         EconomyWorld::SetUp();
         engine::Gestures::Reset();
-        PersonPool::requests = 0;
+        PersonPool::walkerRequests = 0;
         EconomyTables t = economy_test::SmallTables({25, 40}, {1, 2}, {1, 2}, 2, 2);
         for (HouseData& h : t.Houses) h.BuildCost = h.ID == 0 ? 0 : 100;
         for (BusinessData& b : t.Businesses) b.BuildCost = b.ID == 0 ? 0 : 100;
@@ -225,11 +226,11 @@ TEST_F(BuildingsTest, WalkersLeaveHousesOfTenPeopleOrMore) {
     HouseData* house = HouseAt(100)->House();
     house->SetPeople(9.99);
     stepper.RunFor(13);
-    EXPECT_EQ(PersonPool::requests, 0);
+    EXPECT_EQ(PersonPool::walkerRequests, 0);
     house->SetPeople(10);
     stepper.RunFor(12.5);
-    EXPECT_GE(PersonPool::requests, 1);
-    EXPECT_LE(PersonPool::requests, 4);  // at most one per wait of 4–12 s
+    EXPECT_GE(PersonPool::walkerRequests, 1);
+    EXPECT_LE(PersonPool::walkerRequests, 4);  // at most one per wait of 4–12 s
 }
 
 TEST_F(BuildingsTest, GaragesStartBoughtCarsAndParkedCarsShowWhetherTheNextIsAffordable) {
