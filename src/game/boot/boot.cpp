@@ -12,6 +12,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/event_system.h"
 #include "game/boot/economy_actions.h"
+#include "game/boot/world_actions.h"
 #include "game/core/city_manager.h"
 #include "game/core/city_world.h"
 #include "game/core/economy_tables.h"
@@ -111,6 +112,7 @@ void Boot(engine::App& app) {
         if (CityManager::instance) CityManager::instance->LoadCityFromCloud(cityId);
     };
     RegisterEconomyActions(app);
+    RegisterWorldActions(app);
     SceneManager::LoadScene(kLoadingScene, engine::LoadMode::Single);
 }
 

@@ -32,19 +32,13 @@ void NavmeshPathManager::LogOnce(const std::string& line) {
 }
 
 const engine::nav::NavPath* NavmeshPathManager::Cached(std::deque<PathData>& cache, int32_t startId, int32_t targetId,
-                                                       const std::optional<glm::vec3>& from, const std::optional<glm::vec3>& to,
-                                                       const char* route) {
+                                                       glm::vec3 from, glm::vec3 to, const char* route) {
     for (const PathData& p : cache)
         if (p.StartId == startId && p.TargetId == targetId) return &p.Path;
-    const std::string what = std::string("NavmeshPathManager: no path ") + route + " " + std::to_string(startId) + " to " +
-                             std::to_string(targetId);
-    if (!from || !to) {
-        LogOnce(what + ": no such building");
-        return nullptr;
-    }
-    std::optional<engine::nav::NavPath> path = PathBetween(*from, *to);
+    std::optional<engine::nav::NavPath> path = PathBetween(from, to);
     if (!path || path->partial) {
-        LogOnce(what + ": the walkways do not join them");
+        LogOnce(std::string("NavmeshPathManager: the walkways do not join ") + route + " " + std::to_string(startId) + " and " +
+                std::to_string(targetId));
         return nullptr;
     }
     ++pathsComputed_;
@@ -52,19 +46,32 @@ const engine::nav::NavPath* NavmeshPathManager::Cached(std::deque<PathData>& cac
     return &cache.back().Path;
 }
 
+std::optional<glm::vec3> NavmeshPathManager::HouseWalkway(int32_t houseId) {
+    const BuildingsManager* b = BuildingsManager::Instance;
+    const std::optional<glm::vec3> at = WalkwayOf(b ? b->HouseBuildingByHouseId(houseId) : nullptr);
+    if (!at) LogOnce("NavmeshPathManager: no building for house " + std::to_string(houseId));
+    return at;
+}
+
 const engine::nav::NavPath* NavmeshPathManager::GetHouseToBusinessPath(int32_t houseID, int32_t businessID) {
     const BuildingsManager* b = BuildingsManager::Instance;
-    return Cached(_houseToBusinessPaths, houseID, businessID, WalkwayOf(b ? b->HouseBuildingByHouseId(houseID) : nullptr),
-                  WalkwayOf(b ? b->BusinessBuildingByBusinessId(businessID) : nullptr), "from house");
+    const std::optional<glm::vec3> from = HouseWalkway(houseID);
+    const std::optional<glm::vec3> to = WalkwayOf(b ? b->BusinessBuildingByBusinessId(businessID) : nullptr);
+    if (!to) LogOnce("NavmeshPathManager: no building for store " + std::to_string(businessID));
+    if (!from || !to) return nullptr;
+    return Cached(_houseToBusinessPaths, houseID, businessID, *from, *to, "house and store");
 }
 
 const engine::nav::NavPath* NavmeshPathManager::GetStationToHousePath(int32_t tramStardId, int32_t houseId) {
     const BuildingsManager* b = BuildingsManager::Instance;
-    std::optional<glm::vec3> start;
+    std::optional<glm::vec3> from;
     if (b && tramStardId >= 0 && static_cast<size_t>(tramStardId) < b->startPoints.size() && b->startPoints[tramStardId])
-        start = b->startPoints[tramStardId]->position();
-    return Cached(_tramToBusinessPaths, tramStardId, houseId, start, WalkwayOf(b ? b->HouseBuildingByHouseId(houseId) : nullptr),
-                  "from station point");
+        from = b->startPoints[tramStardId]->position();
+    else
+        LogOnce("NavmeshPathManager: no station point " + std::to_string(tramStardId));
+    const std::optional<glm::vec3> to = HouseWalkway(houseId);
+    if (!from || !to) return nullptr;
+    return Cached(_tramToBusinessPaths, tramStardId, houseId, *from, *to, "station point and house");
 }
 
 std::optional<engine::nav::NavPath> NavmeshPathManager::PathBetween(glm::vec3 from, glm::vec3 to) const {

@@ -31,7 +31,7 @@ public:
     std::unique_ptr<engine::nav::NavMesh> mesh;
 
     // From the house's walkway point to the store's; nullptr when either has no building or no path
-    // joins them (logged once per pair).
+    // joins them (logged once per missing building or pair).
     const engine::nav::NavPath* GetHouseToBusinessPath(int32_t houseID, int32_t businessID);
     // From the station's start point `tramStardId` to the house's walkway point; nullptr as above.
     const engine::nav::NavPath* GetStationToHousePath(int32_t tramStardId, int32_t houseId);
@@ -48,9 +48,9 @@ protected:
     void onDestroy() override;
 
 private:
-    const engine::nav::NavPath* Cached(std::deque<PathData>& cache, int32_t startId, int32_t targetId,
-                                       const std::optional<glm::vec3>& from, const std::optional<glm::vec3>& to,
-                                       const char* route);
+    const engine::nav::NavPath* Cached(std::deque<PathData>& cache, int32_t startId, int32_t targetId, glm::vec3 from,
+                                       glm::vec3 to, const char* route);
+    std::optional<glm::vec3> HouseWalkway(int32_t houseId);
     void LogOnce(const std::string& line);
 
     std::deque<PathData> _houseToBusinessPaths;

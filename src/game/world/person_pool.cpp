@@ -116,6 +116,7 @@ void PersonPool::SpawnPerson(int32_t houseId) {
     person->object().SetActive(true);
     if (PeopleManager::Instance) PeopleManager::Instance->NewPersonStartMoving();
     person->MoveToHouseAndSetup(index, houseId, *path);
+    ++newcomersSent_;
 }
 
 void PersonPool::SpawnWalkingPerson(int32_t houseId) {
@@ -144,6 +145,7 @@ void PersonPool::SendWalker(int32_t houseId) {
     walker->transform().setPosition(house->personDestinationPoint2->transform().position());
     walker->object().SetActive(true);
     walker->MoveToBusinessAndSetup(houseId, storeId, *path, house->personDestinationPoint->transform().position());
+    ++walkersSent_;
 }
 
 void PersonPool::DeactivateAll() {
@@ -174,6 +176,8 @@ void PersonPool::DumpState(nlohmann::json& out) const {
                                {"To", p->DestinationBusinessId},
                                {"Position", Position(*p)},
                                {"State", p->State()}});
+    mine["NewcomersSent"] = newcomersSent_;
+    mine["WalkersSent"] = walkersSent_;
     mine["ActiveNewcomers"] = newcomers.size();
     mine["ActiveWalkers"] = walkers.size();
     mine["Newcomers"] = std::move(newcomers);

@@ -75,6 +75,7 @@ private:
     std::vector<glm::vec3> _startPoints;
     engine::ScopedSubscription newPersonSub_, sceneLoadedSub_, cityPrestigeSub_, prestigeSub_;
     std::set<std::string> logged_;
+    int newcomersSent_ = 0, walkersSent_ = 0;  // since the run began, for the dump
 };
 
 // Forwards touches on citizens to them; it lives as long as the pool.

@@ -1,0 +1,56 @@
+// The living city's script actions.
+#include "game/boot/world_actions.h"
+
+#include <charconv>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/app/app.h"
+#include "engine/input/gestures.h"
+#include "engine/scene/object.h"
+#include "game/world/citizens.h"
+#include "game/world/person_pool.h"
+
+namespace game {
+namespace {
+
+using Args = std::vector<std::string>;
+
+std::optional<size_t> Index(const Args& args, std::string& error) {
+    if (args.size() != 1) {
+        error = "expected one index";
+        return std::nullopt;
+    }
+    size_t value = 0;
+    const char* end = args[0].data() + args[0].size();
+    const auto [ptr, ec] = std::from_chars(args[0].data(), end, value);
+    if (ec != std::errc() || ptr != end) {
+        error = "expected an index, found \"" + args[0] + "\"";
+        return std::nullopt;
+    }
+    return value;
+}
+
+void TouchStart(engine::SceneObject& object) {
+    engine::TouchInfo touch;
+    touch.pickedObject = &object;
+    engine::Gestures::OnTouchStart.Invoke(touch);
+}
+
+std::string TapCitizen(const Args& args) {
+    std::string error;
+    const auto index = Index(args, error);
+    if (!index) return error;
+    if (!PersonPool::Instance) return "there are no citizens";
+    const std::vector<Citizen*> active = PersonPool::Instance->ActiveCitizens();
+    if (*index >= active.size()) return "only " + std::to_string(active.size()) + " citizens are out";
+    TouchStart(active[*index]->object());
+    return {};
+}
+
+}  // namespace
+
+void RegisterWorldActions(engine::App& app) { app.RegisterAction("tap-citizen", TapCitizen); }
+
+}  // namespace game
