@@ -33,6 +33,11 @@ struct ComponentTies {
 };
 }  // namespace detail
 
+// What a component is to the engine's walks over many components (drawing and hit testing the
+// interface, the interactivity below a canvas group): read without a cast, so such a walk compares no
+// type names. Every other component is Other.
+enum class ComponentRole : uint8_t { Other, UIRect, UIGraphic, UIGroup, UIClip, UICanvas, UISelectable };
+
 // Life cycle, driven by the engine:
 //   awake()      once, when the object is first active in the hierarchy (even if this is disabled);
 //   onEnable()   after awake and at every re-enable (component enabled and object active);
@@ -45,6 +50,8 @@ class Component : public Trackable {
 public:
     Component() = default;
     ~Component() override;
+
+    ComponentRole role() const { return role_; }
 
     // The object this is attached to (set by AddComponent, before awake).
     SceneObject& object() const { return *object_; }
@@ -89,6 +96,8 @@ public:
     bool IsInvoking() const;
 
 protected:
+    explicit Component(ComponentRole role) : role_(role) {}
+
     // --- singletons: a manager's static `Instance` (or `instance`) ---
     // Publishes this in `slot` (call it from awake); the engine clears the slot right after onDestroy,
     // unless another object has taken it meanwhile.
@@ -114,8 +123,8 @@ protected:
     virtual void onEnable() {}
     virtual void start() {}
     // The defaults of the three per-frame calls do nothing and take the component off that call's
-    // list, so only components that override them cost anything per frame. Do not call them from
-    // an override.
+    // list, so only components that override them cost anything per frame. An override calls the
+    // default only to leave that list for good (it has nothing more to do per frame).
     virtual void update();
     virtual void lateUpdate();
     virtual void fixedUpdate();
@@ -139,6 +148,7 @@ private:
     uint8_t wants_ = 0x7;        // per-frame calls it may override (cleared by the defaults)
     uint8_t member_ = 0;         // per-frame lists it belongs to now
     uint8_t present_ = 0;        // per-frame lists holding an entry for it
+    ComponentRole role_ = ComponentRole::Other;
     RoutineOwner routines_;
     std::unique_ptr<detail::ComponentTies> ties_;
 

@@ -34,7 +34,7 @@ public:
 // which comes from a CanvasScaler on the same object (none: 1, one reference pixel per pixel).
 class Canvas final : public UIBehaviour {
 public:
-    Canvas() : UIBehaviour(UIRole::Canvas) {}
+    Canvas() : UIBehaviour(ComponentRole::UICanvas) {}
 
     int sortOrder = 0;
 

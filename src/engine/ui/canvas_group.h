@@ -14,21 +14,34 @@ namespace engine::ui {
 // disabled); without `blocksRaycasts` nothing below is hit, so touches go through to what lies under it.
 class CanvasGroup final : public UIBehaviour {
 public:
-    CanvasGroup() : UIBehaviour(UIRole::Group) {}
-    explicit CanvasGroup(float a) : UIBehaviour(UIRole::Group), alpha(a) {}
+    CanvasGroup() : UIBehaviour(ComponentRole::UIGroup) {}
+    explicit CanvasGroup(float a) : UIBehaviour(ComponentRole::UIGroup), alpha(a) {}
 
     float alpha = 1;
-    bool interactable = true;
     bool blocksRaycasts = true;
+
+    bool interactable() const { return interactable_; }
+    // The selectables below take on their new look at once.
+    void setInteractable(bool interactable);
 
     // Every enabled group on the object and its ancestors lets the pointer interact.
     static bool AllowsInteraction(const SceneObject& object);
+
+protected:
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    // Re-applies the look of every selectable below (the group's say over them changed).
+    void RefreshSelectables() const;
+
+    bool interactable_ = true;
 };
 
 // Clips the object's children, for drawing and for the pointer, to the object's rectangle.
 class RectMask final : public UIBehaviour {
 public:
-    RectMask() : UIBehaviour(UIRole::Clip) {}
+    RectMask() : UIBehaviour(ComponentRole::UIClip) {}
 };
 
 }  // namespace engine::ui

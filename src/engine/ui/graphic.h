@@ -27,7 +27,7 @@ public:
     render::Color drawColor() const { return color * stateTint_; }
 
 protected:
-    Graphic() : UIBehaviour(UIRole::Graphic) {}
+    Graphic() : UIBehaviour(ComponentRole::UIGraphic) {}
 
 private:
     render::Color stateTint_;

@@ -18,7 +18,7 @@ class UIRect;
 // `decelerationRate` per second, and stops at the edges. A new press stops it.
 class ScrollView final : public UIBehaviour, public PointerHandler {
 public:
-    ScrollView() : UIBehaviour(UIRole::Clip) {}
+    ScrollView() : UIBehaviour(ComponentRole::UIClip) {}
 
     Ref<UIRect> content;
     bool horizontal = false;

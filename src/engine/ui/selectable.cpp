@@ -8,6 +8,7 @@
 namespace engine::ui {
 
 void Selectable::setInteractable(bool interactable) {
+    if (interactable == interactable_) return;
     interactable_ = interactable;
     if (!interactable) pressed_ = inside_ = false;
     ApplyState();

@@ -20,7 +20,7 @@ enum class Transition : uint8_t { None, ColorTint, SpriteSwap };
 // press (nothing behind it reacts) but does nothing, and shows its disabled look.
 class Selectable : public UIBehaviour, public PointerHandler {
 public:
-    Selectable() = default;
+    Selectable() : UIBehaviour(ComponentRole::UISelectable) {}
 
     Transition transition = Transition::ColorTint;
     render::Color normalColor{1, 1, 1, 1};
@@ -41,7 +41,10 @@ public:
     bool isHeld() const { return pressed_; }
 
     Graphic* graphic() const;
-    // Brings the target graphic's look up to date (done at every pointer event and every frame).
+    // Brings the target graphic's look up to date. Done whenever something it depends on changes: a
+    // pointer event, being enabled or disabled or started, `setInteractable`, and a canvas group above
+    // changing its own (CanvasGroup::setInteractable, or the group enabled or disabled). Call it after
+    // changing the looks or the target of a selectable that has started, or moving it under another group.
     void ApplyState();
 
     bool HandlesPress() const override { return true; }
@@ -51,8 +54,9 @@ public:
 
 protected:
     void onEnable() override { ApplyState(); }
+    // Builders set the looks after adding the component: the first frame shows the ones they set.
+    void start() override { ApplyState(); }
     void onDisable() override;
-    void update() override { ApplyState(); }
 
 private:
     bool interactable_ = true;

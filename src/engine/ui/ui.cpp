@@ -31,22 +31,23 @@ struct Node {
 Node Gather(const SceneObject& o) {
     Node n;
     for (size_t i = 0; i < o.componentCount(); ++i) {
-        auto* ub = dynamic_cast<UIBehaviour*>(o.component(i));
-        if (!ub || ub->isDestroyed()) continue;
-        switch (ub->uiRole()) {
-            case UIRole::Rect:
+        Component* ub = o.component(i);
+        if (ub->isDestroyed()) continue;
+        switch (ub->role()) {
+            case ComponentRole::UIRect:
                 if (!n.rect) n.rect = static_cast<const UIRect*>(ub);
                 break;
-            case UIRole::Group:
+            case ComponentRole::UIGroup:
                 if (!n.group && ub->isActiveAndEnabled()) n.group = static_cast<const CanvasGroup*>(ub);
                 break;
-            case UIRole::Clip: n.clips = n.clips || ub->isActiveAndEnabled(); break;
-            case UIRole::Canvas: n.canvas = static_cast<const Canvas*>(ub); break;
-            case UIRole::Graphic:
+            case ComponentRole::UIClip: n.clips = n.clips || ub->isActiveAndEnabled(); break;
+            case ComponentRole::UICanvas: n.canvas = static_cast<const Canvas*>(ub); break;
+            case ComponentRole::UIGraphic:
                 if (ub->isActiveAndEnabled() && n.graphicCount < Node::kMaxGraphics)
                     n.graphics[n.graphicCount++] = static_cast<Graphic*>(ub);
                 break;
-            case UIRole::Other: break;
+            case ComponentRole::Other:
+            case ComponentRole::UISelectable: break;
         }
     }
     return n;

@@ -9,19 +9,10 @@
 
 namespace engine::ui {
 
-// What a component is to the tree walks of drawing and hit testing: one cast per component, then a
-// switch, instead of a cast per kind.
-enum class UIRole : uint8_t { Other, Rect, Graphic, Group, Clip, Canvas };
-
+// The interface's components; each says what it is to the tree walks through its role.
 class UIBehaviour : public Component {
-public:
-    UIRole uiRole() const { return role_; }
-
 protected:
-    explicit UIBehaviour(UIRole role = UIRole::Other) : role_(role) {}
-
-private:
-    UIRole role_;
+    explicit UIBehaviour(ComponentRole role = ComponentRole::Other) : Component(role) {}
 };
 
 // One pointer (finger, or the mouse as finger 0) as the event system reports it. Screen pixels,

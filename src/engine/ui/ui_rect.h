@@ -53,7 +53,7 @@ enum class Anchor {
 // rectangle and its children about the pivot (PunchScale on a button). Rotation is not drawn.
 class UIRect final : public UIBehaviour {
 public:
-    UIRect() : UIBehaviour(UIRole::Rect) {}
+    UIRect() : UIBehaviour(ComponentRole::UIRect) {}
 
     glm::vec2 anchorMin{0.5f};
     glm::vec2 anchorMax{0.5f};

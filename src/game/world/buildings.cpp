@@ -86,23 +86,6 @@ void BuildParticleObject::ParticlePlay() {
     if (particles) particles->Play();
 }
 
-void InfoCone::awake() {
-    startPosition = transform().localPosition();
-    moveY = startPosition.y + 2;
-}
-
-void InfoCone::onEnable() {
-    transform().setLocalPosition(startPosition);
-    engine::Tweens::LocalMoveTo(transform(), {startPosition.x, moveY, startPosition.z}, 1.5f)
-        .SetEase(engine::Ease::InOutSine)
-        .SetLoops(-1, engine::LoopType::Yoyo);
-    engine::Tweens::LocalRotateTo(transform(), glm::vec3(0, 45, 0), 3.0f)
-        .SetEase(engine::Ease::InOutSine)
-        .SetLoops(-1, engine::LoopType::Yoyo);
-}
-
-void InfoCone::onDisable() { engine::Tweens::Kill(transform()); }
-
 // ---------------------------------------------------------------------------------------------
 // Houses and stores
 
@@ -140,11 +123,7 @@ void PlotBuilding::SetCoin() {
     if (_coin) _coin->SetCoin(CanBuildNext());
 }
 
-void ShowInfoCones(const engine::Component& owner, bool on) {
-    for (InfoCone* cone : owner.GetComponentsInChildren<InfoCone>(true)) cone->object().SetActive(on);
-}
-
-void PlotBuilding::SetWarningCones(bool on) { ShowInfoCones(*this, on); }
+void PlotBuilding::SetWarningCones(bool on) { cones_.Show(*this, on); }
 
 void PlotBuilding::OnTap(const engine::TouchInfo& touch) {
     // The interface lies over the city: a touch that began on it never reaches a building.

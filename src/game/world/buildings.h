@@ -15,6 +15,7 @@
 #include "engine/scene/component.h"
 #include "engine/sched/routine.h"
 #include "engine/text/layout.h"
+#include "game/world/info_cone.h"
 
 namespace engine {
 class SceneObject;
@@ -79,21 +80,6 @@ protected:
     void onDestroy() override;
 };
 
-// A warning cone inside a building: bobs and turns while shown.
-class InfoCone : public engine::Component {
-public:
-    glm::vec3 startPosition{0.0f};
-    float moveY = 0;
-
-protected:
-    void awake() override;
-    void onEnable() override;
-    void onDisable() override;
-};
-
-// Shows (hides) every warning cone below `owner`'s object, inactive ones included.
-void ShowInfoCones(const engine::Component& owner, bool on);
-
 // What houses and stores share: the two looks, the coin, the citizens' points, taps and cones.
 // Build it inactive, set the fields, then activate: the coin is looked up when it wakes.
 class PlotBuilding : public engine::Component {
@@ -135,6 +121,7 @@ private:
     void Pulse();
 
     Coin* _coin = nullptr;
+    WarningCones cones_;
     double wokeAt_ = 0;
     bool started_ = false;
 };

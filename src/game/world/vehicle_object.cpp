@@ -140,7 +140,7 @@ void VehicleObject::start() {
 
 void VehicleObject::Drive() { Driving = true; }
 
-void VehicleObject::SetWarningCones(bool on) { ShowInfoCones(*this, on); }
+void VehicleObject::SetWarningCones(bool on) { cones_.Show(*this, on); }
 
 void VehicleObject::OnTap(const engine::TouchInfo& touch) {
     if (Driving || touch.pickedObject.get() != &object()) return;

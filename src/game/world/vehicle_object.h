@@ -12,6 +12,7 @@
 #include "engine/render/batch2d.h"
 #include "engine/scene/component.h"
 #include "engine/sched/routine.h"
+#include "game/world/info_cone.h"
 
 namespace engine {
 class SceneObject;
@@ -89,6 +90,7 @@ private:
     engine::Routine PurchaseLook();
 
     Quote* Quote_ = nullptr;
+    WarningCones cones_;
 };
 
 }  // namespace game

@@ -223,27 +223,61 @@ TEST_F(EventSystemTest, CanvasGroupsStopInteractionOrLetTouchesThrough) {
     Button& top = LoggedButton(group, "top", 100, 100);
     CanvasGroup& g = group.Get<CanvasGroup>();
 
-    g.interactable = false;  // still blocks: the button below gets nothing
+    g.setInteractable(false);  // still blocks: the button below gets nothing
     Down(100, 75);
     Frames();
     Up(100, 75);
     EXPECT_EQ(Log(), "");
     EXPECT_TRUE(EventSystem::IsOverUI({100, 75}));
     EXPECT_FALSE(top.IsInteractable());
-    EXPECT_EQ(top.GetComponent<Image>()->stateTint(), top.disabledColor);  // looks disabled after a frame
+    EXPECT_EQ(top.GetComponent<Image>()->stateTint(), top.disabledColor);  // looks disabled
 
     g.blocksRaycasts = false;  // now the touch goes through to the canvas below
     Down(100, 75);
     Up(100, 75);
     EXPECT_EQ(Log(), "below:press below:release below:click");
 
-    g.interactable = true;
+    g.setInteractable(true);
     g.blocksRaycasts = true;
     Frames();
     EXPECT_EQ(top.GetComponent<Image>()->stateTint(), top.normalColor);
     Down(100, 75);
     Up(100, 75);
     EXPECT_EQ(Log(), "top:press top:release top:click");
+}
+
+// Nothing polls the looks: each change a selectable depends on re-applies it at once.
+TEST_F(EventSystemTest, SelectablesTakeOnTheirLookWhenAGroupAboveChanges) {
+    UIBuilder canvas = UIBuilder::NewCanvas("HUD", 0);
+    UIBuilder outer = canvas.Child("Outer").Stretch().WithGroup(1);
+    UIBuilder inner = outer.Child("Inner").Stretch().WithGroup(1);
+    Button& button = LoggedButton(inner, "b", 100, 100);
+    const Image& image = *button.GetComponent<Image>();
+    CanvasGroup& outerGroup = outer.Get<CanvasGroup>();
+    CanvasGroup& innerGroup = inner.Get<CanvasGroup>();
+    Frames();
+    ASSERT_EQ(image.stateTint(), button.normalColor);
+
+    outerGroup.setInteractable(false);
+    EXPECT_EQ(image.stateTint(), button.disabledColor) << "a group two levels up";
+    innerGroup.setInteractable(false);
+    outerGroup.setInteractable(true);
+    EXPECT_EQ(image.stateTint(), button.disabledColor) << "the inner group still forbids it";
+    innerGroup.setEnabled(false);
+    EXPECT_EQ(image.stateTint(), button.normalColor) << "a disabled group has no say";
+    innerGroup.setEnabled(true);
+    EXPECT_EQ(image.stateTint(), button.disabledColor);
+    innerGroup.setInteractable(true);
+    EXPECT_EQ(image.stateTint(), button.normalColor);
+    button.setInteractable(false);
+    EXPECT_EQ(image.stateTint(), button.disabledColor);
+    button.setInteractable(true);
+
+    // Looks set by a builder after the button was added show from the first frame.
+    Button& late = LoggedButton(canvas, "late", 300, 100);
+    late.normalColor = {0.2f, 0.4f, 0.6f, 1};
+    Frames();
+    EXPECT_EQ(late.GetComponent<Image>()->stateTint(), late.normalColor);
 }
 
 TEST_F(EventSystemTest, SelectedIsTheLastPressedSelectable) {

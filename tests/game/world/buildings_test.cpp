@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "game/world/person_pool.h"
 #include "game/world/city_layout.h"
 #include "game/world/city_scene.h"
+#include "game/world/info_cone.h"
 #include "game/world/vehicle_object.h"
 
 using namespace game;
@@ -216,8 +218,32 @@ TEST_F(BuildingsTest, WarningConesFollowTheCapacityWarnings) {
     EXPECT_EQ(cones().size(), 6u);
     HousesManager::OnHouseCapacityWargningOFF.Invoke();
     EXPECT_EQ(cones().size(), 4u);
+    // Without a picture to draw the cones stay where they were put.
+    InfoCone& cone = *cones().front();
+    const glm::vec3 placed = cone.transform().localPosition();
     stepper.RunFor(0.75);
-    EXPECT_GT(cones().front()->transform().localPosition().y, 1.5f);  // bobbing up
+    EXPECT_EQ(cone.transform().localPosition(), placed);
+    EXPECT_EQ(cone.transform().localRotation(), glm::quat(1, 0, 0, 0));
+}
+
+// Up to two units higher and back every 3 s, turning to 45° and back every 6 s, eased at the ends.
+TEST_F(BuildingsTest, WarningConesBobAndTurnWithTime) {
+    OpenCity();
+    HousesManager::OnHouseCapacityWarningON.Invoke();
+    InfoCone& cone = *engine::FindObjectsOfType<InfoCone>().front();
+    const float low = cone.startPosition.y;
+    ASSERT_FLOAT_EQ(cone.moveY, low + 2);
+    const struct {
+        double seconds;
+        float rise, degrees;
+    } cases[] = {{0, 0, 0}, {0.75, 1, 45 * 0.1464466f}, {1.5, 2, 22.5f}, {3, 0, 45}, {4.5, 2, 22.5f}, {6, 0, 0}, {7.5, 2, 22.5f}};
+    for (const auto& c : cases) {
+        cone.Pose(c.seconds);
+        EXPECT_NEAR(cone.transform().localPosition().y, low + c.rise, 1e-4f) << c.seconds << " s";
+        EXPECT_NEAR(cone.transform().localPosition().x, cone.startPosition.x, 1e-6f);
+        const glm::quat q = cone.transform().localRotation();
+        EXPECT_NEAR(glm::degrees(2.0f * std::atan2(q.y, q.w)), c.degrees, 1e-3f) << c.seconds << " s";
+    }
 }
 
 TEST_F(BuildingsTest, WalkersLeaveHousesOfTenPeopleOrMore) {
