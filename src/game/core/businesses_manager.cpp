@@ -2,13 +2,11 @@
 #include "game/core/businesses_manager.h"
 
 #include "engine/l10n/localization.h"
-#include "engine/sched/waits.h"
 #include "game/core/city_manager.h"
-#include "game/core/game_manager.h"
 #include "game/core/people_manager.h"
 #include "game/core/prestidge_manager.h"
+#include "game/core/slot_purchase.h"
 #include "game/core/sprite_index.h"
-#include "game/platform/haptic_feedback.h"
 #include "game/platform/notifications.h"
 #include "game/platform/sfx_manager.h"
 #include "game/progression/upgrades_manager.h"
@@ -48,10 +46,6 @@ std::optional<BuildingObjectSave> BuildingObjectSave::FromRecord(const serial::R
     return save;
 }
 
-namespace {
-int32_t CurrentCityId() { return CityManager::instance ? CityManager::instance->CurrentCity.ID : 0; }
-}  // namespace
-
 std::span<BusinessData> BusinessesManager::BusinessesAvailableInCurrentCity() {
     return std::span<BusinessData>(Businesses).first(CityManager::AvailableSlotCount(Businesses.size()));
 }
@@ -65,9 +59,7 @@ double BusinessesManager::BusinessesUtilization() const {
     return demand / BusinessesCapacity();
 }
 
-double BusinessesManager::BasePurchaseValue() const {
-    return CityManager::instance ? CityManager::instance->CurrentCity.PurchaseValue : 0;
-}
+double BusinessesManager::BasePurchaseValue() const { return CurrentCity().PurchaseValue; }
 
 double BusinessesManager::PurchaseValue() const {
     const double prestige = PrestidgeManager::instance ? PrestidgeManager::instance->TotalPrestigeMultiplier() : 1;
@@ -86,30 +78,15 @@ bool BusinessesManager::IsMaxBonusPerRunning() const {
     return CurrentBonusPerRunning() >= UpgradesManager::Get(R::C_BonusPerRunningMax) + UpgradesManager::Get(R::E_BonusPerRunningMax);
 }
 
-bool BusinessesManager::CanBuildBusiness() const {
-    const BusinessData* next = NextBusiness();
-    return next && GameManager::instance && GameManager::instance->Money >= next->BuildCostReduced();
-}
+bool BusinessesManager::CanBuildBusiness() const { return CanBuyNextSlot(Businesses); }
 
 bool BusinessesManager::BuildBusiness(int32_t buildingId) {
-    if (!CanBuildBusiness()) {
-        SfxManager::Play("UIResearchUnable");
-        HapticFeedback::Trigger(FeedbackType::Warning);
-        return false;
-    }
-    BusinessData& next = *NextBusiness();
-    GameManager::instance->SubstractMoney(next.BuildCostReduced());
-    next.Build(buildingId);
-    SfxManager::Play("WorldBuild");
-    HapticFeedback::Trigger(FeedbackType::Success);
-    OnBusinessBought.Invoke();
-    // The first store of the game removes the marker that invited buying it.
-    if (CurrentCityId() == 0 && BusinessesBuilt() == 1) OnBusinessCapacityWargningOFF.Invoke();
-    return true;
+    const auto sounds = [] { SfxManager::Play("WorldBuild"); };
+    return BuyNextSlot(Businesses, buildingId, {sounds, OnBusinessBought, OnBusinessCapacityWargningOFF});
 }
 
 void BusinessesManager::SetUpBusinesses(const std::vector<BuildingObjectSave>& records) {
-    ApplyBuildingSaves(Businesses, records, "Stores", CurrentCityId());
+    ApplyBuildingSaves(Businesses, records, "Stores", CurrentCity().ID);
 }
 
 std::vector<SaveProperty> BusinessesManager::SaveProperties() {
@@ -119,12 +96,12 @@ std::vector<SaveProperty> BusinessesManager::SaveProperties() {
 }
 
 void BusinessesManager::OnSaveLoaded() {
-    Businesses = CitySlots(GetEconomyTables().Businesses, CurrentCityId());
+    Businesses = CitySlots(GetEconomyTables().Businesses, CurrentCity().ID);
     SetUpBusinesses(_businessesSave);
 }
 
 void BusinessesManager::CheckCapacity() {
-    if (CurrentCityId() == 0 && BusinessesBuilt() == 0) OnBusinessCapacityWarningON.Invoke();
+    if (CurrentCity().ID == 0 && BusinessesBuilt() == 0) OnBusinessCapacityWarningON.Invoke();
     _capacityWarning.Check(
         BusinessesUtilization(), NotificationType::BusinessCapacity,
         [this] {
@@ -153,14 +130,6 @@ void BusinessesManager::DumpState(nlohmann::json& out) const {
     mine["IsMaxBonusPerRunning"] = IsMaxBonusPerRunning();
 }
 
-void BusinessesManager::start() { StartRoutine(CapacityCheckRoutine()); }
-
-engine::Routine BusinessesManager::CapacityCheckRoutine() {
-    co_await engine::Frames(2);
-    for (;;) {
-        CheckCapacity();
-        co_await engine::Seconds(1);
-    }
-}
+void BusinessesManager::start() { StartRoutine(CapacityCheckRoutine([this] { CheckCapacity(); })); }
 
 }  // namespace game

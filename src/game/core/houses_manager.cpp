@@ -11,8 +11,8 @@
 #include "game/core/city_manager.h"
 #include "game/core/game_manager.h"
 #include "game/core/people_manager.h"
+#include "game/core/slot_purchase.h"
 #include "game/core/sprite_index.h"
-#include "game/platform/haptic_feedback.h"
 #include "game/platform/notifications.h"
 #include "game/platform/sfx_manager.h"
 #include "game/progression/upgrades_manager.h"
@@ -41,7 +41,6 @@ std::optional<HouseSave> HouseSave::FromRecord(const serial::Record& record, std
 }
 
 namespace {
-int32_t CurrentCityId() { return CityManager::instance ? CityManager::instance->CurrentCity.ID : 0; }
 double People() { return PeopleManager::Instance ? PeopleManager::Instance->People() : 0; }
 }  // namespace
 
@@ -71,27 +70,14 @@ double HousesManager::FreePlaces() const {
     return HousesCapacity() - People() - running;
 }
 
-bool HousesManager::CanBuildHouse() const {
-    const HouseData* next = NextHouse();
-    return next && GameManager::instance && GameManager::instance->Money >= next->BuildCostReduced();
-}
+bool HousesManager::CanBuildHouse() const { return CanBuyNextSlot(Houses); }
 
 bool HousesManager::BuildHouse(int32_t buildingId) {
-    if (!CanBuildHouse()) {
-        SfxManager::Play("UIResearchUnable");
-        HapticFeedback::Trigger(FeedbackType::Warning);
-        return false;
-    }
-    HouseData& next = *NextHouse();
-    GameManager::instance->SubstractMoney(next.BuildCostReduced());
-    next.Build(buildingId);
-    SfxManager::Play("UIButtonTouch");
-    SfxManager::Play("WorldBuild");
-    HapticFeedback::Trigger(FeedbackType::Success);
-    OnHouseBought.Invoke();
-    // The first house of the game removes the marker that invited buying it.
-    if (CurrentCityId() == 0 && HousesBuilt() == 1) OnHouseCapacityWargningOFF.Invoke();
-    return true;
+    const auto sounds = [] {
+        SfxManager::Play("UIButtonTouch");
+        SfxManager::Play("WorldBuild");
+    };
+    return BuyNextSlot(Houses, buildingId, {sounds, OnHouseBought, OnHouseCapacityWargningOFF});
 }
 
 void HousesManager::AddPeople(double people, double maxPerHouse) {
@@ -138,7 +124,7 @@ void HousesManager::SetUpHouses(const std::vector<HouseSave>& records) {
         auto house = std::find_if(Houses.begin(), Houses.end(), [&](const HouseData& h) { return h.ID == record.Key; });
         if (house == Houses.end()) {
             engine::Log("Houses: saved record for slot " + std::to_string(record.Key) +
-                        " skipped: no such slot in city " + std::to_string(CurrentCityId()));
+                        " skipped: no such slot in city " + std::to_string(CurrentCity().ID));
             continue;
         }
         house->Build(oldSave ? house->ID : record.BuildingId);
@@ -150,8 +136,7 @@ std::string HousesManager::CapacityHint() const {
     const std::span<const HouseData> available = HousesAvailableInCurrentCity();
     const bool canBuyMore = std::any_of(available.begin(), available.end(), [](const HouseData& h) { return !h.Built; });
     if (canBuyMore) return engine::Term("Houses_BuyN") + " " + SpriteTag(SpriteIndex::House);
-    const std::string cityName = CityManager::instance ? CityManager::instance->CurrentCity.Name : std::string();
-    return engine::Format(engine::Term("Houses_NoSpace"), cityName) + "\n" + engine::Term("Houses_CityInfo");
+    return engine::Format(engine::Term("Houses_NoSpace"), CurrentCity().Name) + "\n" + engine::Term("Houses_CityInfo");
 }
 
 std::vector<SaveProperty> HousesManager::SaveProperties() {
@@ -161,7 +146,7 @@ std::vector<SaveProperty> HousesManager::SaveProperties() {
 }
 
 void HousesManager::OnSaveLoaded() {
-    Houses = CitySlots(GetEconomyTables().Houses, CurrentCityId());
+    Houses = CitySlots(GetEconomyTables().Houses, CurrentCity().ID);
     SetUpHouses(_housesSave);
 }
 
@@ -185,7 +170,7 @@ void HousesManager::Births() {
 }
 
 void HousesManager::CheckCapacity() {
-    if (CurrentCityId() == 0 && HousesBuilt() == 0) OnHouseCapacityWarningON.Invoke();
+    if (CurrentCity().ID == 0 && HousesBuilt() == 0) OnHouseCapacityWarningON.Invoke();
     _capacityWarning.Check(
         HousesUtilization(), NotificationType::HouseCapacity,
         [this] { return engine::Term("Houses_Utilization") + "\n" + CapacityHint(); },
@@ -207,21 +192,13 @@ void HousesManager::DumpState(nlohmann::json& out) const {
 void HousesManager::start() {
     if (GameManager::EconomySimulatorPresent) return;
     StartRoutine(BirthsRoutine());
-    StartRoutine(CapacityCheckRoutine());
+    StartRoutine(CapacityCheckRoutine([this] { CheckCapacity(); }));
 }
 
 engine::Routine HousesManager::BirthsRoutine() {
     co_await engine::Seconds(1);
     for (;;) {
         Births();
-        co_await engine::Seconds(1);
-    }
-}
-
-engine::Routine HousesManager::CapacityCheckRoutine() {
-    co_await engine::Frames(2);
-    for (;;) {
-        CheckCapacity();
         co_await engine::Seconds(1);
     }
 }

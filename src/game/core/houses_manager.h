@@ -93,7 +93,6 @@ protected:
 
 private:
     engine::Routine BirthsRoutine();
-    engine::Routine CapacityCheckRoutine();
 
     std::vector<HouseSave> _housesSave;
     CapacityWarning _capacityWarning;

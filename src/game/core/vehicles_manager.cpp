@@ -2,20 +2,14 @@
 #include "game/core/vehicles_manager.h"
 
 #include "engine/l10n/localization.h"
-#include "engine/sched/waits.h"
 #include "game/core/city_manager.h"
-#include "game/core/game_manager.h"
 #include "game/core/people_manager.h"
+#include "game/core/slot_purchase.h"
 #include "game/core/sprite_index.h"
-#include "game/platform/haptic_feedback.h"
 #include "game/platform/notifications.h"
 #include "game/platform/sfx_manager.h"
 
 namespace game {
-
-namespace {
-int32_t CurrentCityId() { return CityManager::instance ? CityManager::instance->CurrentCity.ID : 0; }
-}  // namespace
 
 std::span<VehicleData> VehiclesManager::VehiclesAvailableInCurrentCity() {
     return std::span<VehicleData>(Vehicles).first(CityManager::AvailableSlotCount(Vehicles.size()));
@@ -36,31 +30,18 @@ VehicleData* VehiclesManager::VehicleById(int32_t vehicleId) {
     return nullptr;
 }
 
-bool VehiclesManager::CanBuildVehicle() const {
-    const VehicleData* next = NextVehicle();
-    return next && GameManager::instance && GameManager::instance->Money >= next->BuildCostReduced();
-}
+bool VehiclesManager::CanBuildVehicle() const { return CanBuyNextSlot(Vehicles); }
 
 bool VehiclesManager::BuildVehicle(int32_t buildingId) {
-    if (!CanBuildVehicle()) {
-        SfxManager::Play("UIResearchUnable");
-        HapticFeedback::Trigger(FeedbackType::Warning);
-        return false;
-    }
-    VehicleData& next = *NextVehicle();
-    GameManager::instance->SubstractMoney(next.BuildCostReduced());
-    next.Build(buildingId);
-    SfxManager::Play("UIButtonTouch");
-    SfxManager::PlayRandom("WorldCarEngineStart");
-    HapticFeedback::Trigger(FeedbackType::Success);
-    OnVehicleBought.Invoke();
-    // The first vehicle of the game removes the marker that invited buying it.
-    if (CurrentCityId() == 0 && VehiclesBuilt() == 1) OnVehicleCapacityWargningOFF.Invoke();
-    return true;
+    const auto sounds = [] {
+        SfxManager::Play("UIButtonTouch");
+        SfxManager::PlayRandom("WorldCarEngineStart");
+    };
+    return BuyNextSlot(Vehicles, buildingId, {sounds, OnVehicleBought, OnVehicleCapacityWargningOFF});
 }
 
 void VehiclesManager::SetUpVehicless(const std::vector<BuildingObjectSave>& records) {
-    ApplyBuildingSaves(Vehicles, records, "Vehicles", CurrentCityId());
+    ApplyBuildingSaves(Vehicles, records, "Vehicles", CurrentCity().ID);
 }
 
 std::vector<SaveProperty> VehiclesManager::SaveProperties() {
@@ -71,12 +52,12 @@ std::vector<SaveProperty> VehiclesManager::SaveProperties() {
 }
 
 void VehiclesManager::OnSaveLoaded() {
-    Vehicles = CitySlots(GetEconomyTables().Vehicles, CurrentCityId());
+    Vehicles = CitySlots(GetEconomyTables().Vehicles, CurrentCity().ID);
     SetUpVehicless(_vehiclesSave);
 }
 
 void VehiclesManager::CheckCapacity() {
-    if (CurrentCityId() == 0 && VehiclesBuilt() == 0) OnVehicleCapacityWarningON.Invoke();
+    if (CurrentCity().ID == 0 && VehiclesBuilt() == 0) OnVehicleCapacityWarningON.Invoke();
     _capacityWarning.Check(
         VehiclesUtilization(), NotificationType::VehicleCapacity,
         [this] {
@@ -101,14 +82,6 @@ void VehiclesManager::DumpState(nlohmann::json& out) const {
     mine["VehiclesCount"] = VehiclesCount();
 }
 
-void VehiclesManager::start() { StartRoutine(CapacityCheckRoutine()); }
-
-engine::Routine VehiclesManager::CapacityCheckRoutine() {
-    co_await engine::Frames(2);
-    for (;;) {
-        CheckCapacity();
-        co_await engine::Seconds(1);
-    }
-}
+void VehiclesManager::start() { StartRoutine(CapacityCheckRoutine([this] { CheckCapacity(); })); }
 
 }  // namespace game

@@ -59,7 +59,6 @@ protected:
     void start() override;
 
 private:
-    engine::Routine CapacityCheckRoutine();
 
     std::vector<BuildingObjectSave> _vehiclesSave;
     CapacityWarning _capacityWarning;
