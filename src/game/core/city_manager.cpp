@@ -134,12 +134,12 @@ void CityManager::CheckHelpNotification() {
 std::vector<SaveProperty> CityManager::SaveProperties() {
     return {SaveProperty{"CurrentCityID", SAVE_PRESTIGE, [this] { return engine::serial::Value(CurrentCityID()); },
                          [this](const engine::serial::Value& v, std::string& error) {
-                             const int32_t* id = v.get<int32_t>();
-                             if (!id) {
+                             int32_t id = 0;
+                             if (!StoredInt(v, id)) {
                                  error = "expected a 32-bit integer";
                                  return false;
                              }
-                             SetCurrentCityID(*id);
+                             SetCurrentCityID(id);
                              return true;
                          }}};
 }

@@ -2,7 +2,9 @@
 // adoption (the blob codec is in save_blob.cpp).
 #include "game/persistence/save_manager.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <exception>
 #include <fstream>
 #include <stdexcept>
@@ -13,6 +15,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/sched/waits.h"
 #include "engine/serial/base64.h"
+#include "engine/time/clocks.h"
 #include "game/persistence/zeb_time.h"
 
 namespace game {
@@ -70,6 +73,27 @@ bool IsOldPairList(const std::string& property, const serial::Value& stored) {
     return list && list->elementType == "KeyBoolPair";
 }
 
+// No amount may come back infinite or NaN: such a value would stick in every later save. Each
+// one is read as 0 and named in `notes`.
+void ZeroNonFinite(serial::Value& v, const std::string& where, std::string& notes, const char* as) {
+    if (double* d = v.get<double>()) {
+        if (std::isfinite(*d)) return;
+        notes += (notes.empty() ? "" : "; ") + where + " is not finite" + as;
+        *d = 0;
+    } else if (serial::List* list = v.get<serial::List>()) {
+        for (size_t i = 0; i < list->items.size(); ++i)
+            ZeroNonFinite(list->items[i], where + "[" + std::to_string(i) + "]", notes, as);
+    } else if (serial::Record* record = v.get<serial::Record>()) {
+        for (auto& [name, field] : record->fields) ZeroNonFinite(field, where + "." + name, notes, as);
+    }
+}
+
+std::string Stamp(const engine::DateTime& t) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d", t.Year(), t.Month(), t.Day(), t.Hour(), t.Minute(), t.Second());
+    return text;
+}
+
 // A failing manager must not keep the others from finishing their load.
 template <class F>
 void Guarded(const std::string& what, F&& call) {
@@ -97,15 +121,10 @@ SaveManager::StoreRead SaveManager::ReadStore() {
         return {StoreSource::Blob, std::move(*list)};
     }
 
-    // A damaged blob is set aside once, so no later write can lose it, and never reaches SaveData.
+    // A damaged blob is set aside, so no later write can lose it, and never reaches SaveData.
     engine::Log(std::string("SaveManager: the stored save cannot be read (") + error + ")");
-    if (!prefs.HasKey(BAD_KEY)) {
-        prefs.SetString(BAD_KEY, text);
-        prefs.Save();  // a failed commit keeps it queued for the next one
-        engine::Log(std::string("SaveManager: the unreadable save is kept under ") + BAD_KEY);
-    } else if (prefs.GetString(BAD_KEY) != text) {
-        engine::Log(std::string("SaveManager: ") + BAD_KEY + " already holds an earlier unreadable save; this one is not kept");
-    }
+    KeepDamaged(text);
+    _backupFrozen = true;
 
     if (!prefs.HasKey(BACKUP_KEY)) {
         engine::Log("SaveManager: there is no backup save; starting with a fresh save");
@@ -122,6 +141,50 @@ SaveManager::StoreRead SaveManager::ReadStore() {
 }
 
 std::vector<SaveManager::SaveObject> SaveManager::LoadSaveObjects() { return ReadStore().list; }
+
+std::vector<std::string> SaveManager::DamagedKeys() const {
+    const std::string prefix = std::string(BAD_KEY) + ".";
+    std::vector<std::string> keys;
+    // The store's map is sorted, and so are the stamps: oldest first.
+    for (const auto& [key, value] : engine::Prefs::Current().Entries())
+        if (key.starts_with(prefix)) keys.push_back(key);
+    return keys;
+}
+
+void SaveManager::KeepDamaged(const std::string& text) {
+    engine::PrefsStore& prefs = engine::Prefs::Current();
+    std::vector<std::string> kept = DamagedKeys();
+    for (const std::string& key : kept)
+        if (prefs.GetString(key) == text) return;  // already kept
+    // A blob kept by an older version under BAD_KEY alone gets a dated copy before it is replaced.
+    const std::string stamp = std::string(BAD_KEY) + "." + Stamp(engine::Clocks::UtcNow());
+    auto freeKey = [&](const std::string& base) {
+        std::string key = base;
+        for (int n = 2; prefs.HasKey(key); ++n) key = base + "-" + std::to_string(n);
+        return key;
+    };
+    if (prefs.HasKey(BAD_KEY) && prefs.GetString(BAD_KEY) != text) {
+        const std::string earlier = prefs.GetString(BAD_KEY);
+        bool dated = false;
+        for (const std::string& key : kept) dated = dated || prefs.GetString(key) == earlier;
+        if (!dated) {
+            const std::string key = freeKey(std::string(BAD_KEY) + ".00000000-000000");  // found by an older version, date unknown
+            prefs.SetString(key, earlier);
+            kept.insert(kept.begin(), key);
+        }
+    }
+    const std::string key = freeKey(stamp);
+    prefs.SetString(key, text);
+    prefs.SetString(BAD_KEY, text);
+    kept.push_back(key);
+    std::sort(kept.begin(), kept.end());
+    while (kept.size() > kKeptDamagedSaves) {
+        prefs.DeleteKey(kept.front());
+        kept.erase(kept.begin());
+    }
+    prefs.Save();  // at once, before any write of the blob; a failed commit keeps it queued
+    engine::Log("SaveManager: the damaged save is kept under " + key);
+}
 
 // ---- writing the store ----
 
@@ -157,7 +220,8 @@ void SaveManager::Save(const std::vector<SaveObject>& list) {
             std::vector<uint8_t> scratch;
             std::string error;
             const bool good = (!_knownGoodText.empty() && old == _knownGoodText) || DecodeText(old, scratch, error);
-            if (good) prefs.SetString(BACKUP_KEY, old);
+            // After a load that was not clean the backup is the last good save: it stays.
+            if (good && !_backupFrozen) prefs.SetString(BACKUP_KEY, old);
         }
     }
     prefs.SetString(SAVE_KEY, text);
@@ -191,7 +255,13 @@ std::vector<SaveManager::MemberObject> SaveManager::GetSaveMembers() { return Co
 
 std::vector<SaveManager::SaveObject> SaveManager::GetSaveObjects() {
     std::vector<SaveObject> out;
-    for (MemberObject& m : CollectMembers()) out.push_back(SaveObject{m.Member.Name, m.Member.Get(), m.Member.Tag});
+    for (MemberObject& m : CollectMembers()) {
+        SaveObject o{m.Member.Name, m.Member.Get(), m.Member.Tag};
+        std::string notes;
+        ZeroNonFinite(o.Data, o.Name, notes, "; saved as 0");
+        if (!notes.empty()) engine::Log("SaveManager: " + notes);
+        out.push_back(std::move(o));
+    }
     return out;
 }
 
@@ -201,7 +271,9 @@ void SaveManager::Load() {
         engine::Log("SaveManager: there is no saveable root to load");
         return;
     }
-    const std::vector<SaveObject> list = LoadSaveObjects();
+    const StoreRead read = ReadStore();
+    const std::vector<SaveObject>& list = read.list;
+    bool clean = read.source != StoreSource::Unreadable && read.source != StoreSource::Backup;
     std::unordered_map<std::string, const SaveObject*> byName;
     for (const SaveObject& o : list) byName.emplace(o.Name, &o);  // the first record of a name wins
 
@@ -215,20 +287,34 @@ void SaveManager::Load() {
         const SaveObject& record = *found->second;
         if (ignoreCity && (record.Tag == SAVE_CITY || m.Member.Tag == SAVE_CITY || m.Member.Name == "CurrentCityID")) continue;
 
-        std::string error;
+        std::string error, notes;
         bool assigned = false;
         Guarded(m.Member.Name + " assignment", [&] {
-            if (IsOldPairList(m.Member.Name, record.Data)) {
-                std::optional<serial::Value> converted = ConvertKeyBoolPairs(*record.Data.get<serial::List>(), error);
+            serial::Value data = record.Data;
+            ZeroNonFinite(data, m.Member.Name, notes, ", read as 0");
+            if (IsOldPairList(m.Member.Name, data)) {
+                std::optional<serial::Value> converted = ConvertKeyBoolPairs(*data.get<serial::List>(), error);
                 assigned = converted && m.Member.Set(*converted, error);
             } else {
-                assigned = m.Member.Set(record.Data, error);
+                assigned = m.Member.Set(data, error);
             }
         });
+        if (assigned && !error.empty()) notes += (notes.empty() ? "" : "; ") + error;
+        if (!notes.empty()) {
+            engine::Log("SaveManager: " + m.Member.Name + ": " + notes);
+            clean = false;
+        }
         if (assigned) continue;
         if (error.empty()) error = "the stored value does not fit";
         engine::Log("SaveManager: " + m.Member.Name + ": " + error + ", skipped");
+        clean = false;
     }
+    if (!clean && read.source == StoreSource::Blob) {
+        // Parts of the blob were lost in the load: keep it whole before any save writes over it.
+        KeepDamaged(engine::Prefs::Current().GetString(SAVE_KEY));
+    }
+    if (!clean) engine::Log("SaveManager: the save did not load cleanly; the backup stays as it is until one does");
+    _backupFrozen = !clean;
 
     MarkLoaded(*root);
 }
@@ -356,7 +442,9 @@ void SaveManager::DumpState(nlohmann::json& out) const {
     out["SaveManager"] = {{"Loaded", _loaded},
                           {"CurrentCityAtLoad", _currentCityAtLoad},
                           {"HasBackup", prefs.HasKey(BACKUP_KEY)},
-                          {"HasBadBlob", prefs.HasKey(BAD_KEY)}};
+                          {"HasBadBlob", prefs.HasKey(BAD_KEY)},
+                          {"DamagedSavesKept", DamagedKeys().size()},
+                          {"BackupFrozen", _backupFrozen}};
 }
 
 // ---- life cycle ----
@@ -375,8 +463,8 @@ void SaveManager::awake() {
     _currentCityAtLoad = 0;
     for (const SaveObject& o : read.list) {
         if (o.Name != "CurrentCityID") continue;
-        if (const int32_t* id = o.Data.get<int32_t>()) {
-            _currentCityAtLoad = *id;
+        if (int32_t id = 0; StoredInt(o.Data, id)) {
+            _currentCityAtLoad = id;
         } else {
             engine::Log("SaveManager: CurrentCityID is not a 32-bit integer; the stored city is unknown");
             _currentCityAtLoad = -1;

@@ -31,7 +31,10 @@ class SaveManager : public engine::Component, public engine::IStateDump {
 public:
     static constexpr const char* SAVE_KEY = "tarnvale.data";
     static constexpr const char* BACKUP_KEY = "tarnvale.data.backup";  // the previous good blob
-    static constexpr const char* BAD_KEY = "tarnvale.data.bad";        // a blob that could not be read, kept once
+    static constexpr const char* BAD_KEY = "tarnvale.data.bad";        // the latest blob that could not be read whole
+    // Every damaged blob is also kept under BAD_KEY + "." + the UTC time it was found
+    // (YYYYMMDD-HHMMSS), the latest few of them.
+    static constexpr size_t kKeptDamagedSaves = 5;
 
     static inline SaveManager* Instance = nullptr;
     // Set by the balancing tools before the save manager starts: Start then marks the save loaded
@@ -60,6 +63,11 @@ public:
     void Load();
     // The stored records; for a blob that does not read, the backup's (or none), never its bytes.
     std::vector<SaveObject> LoadSaveObjects();
+    // Keeps a damaged blob's text before anything is written over it: under BAD_KEY and a dated
+    // key, the oldest dated ones beyond kKeptDamagedSaves dropped. A text already kept is not kept twice.
+    void KeepDamaged(const std::string& text);
+    // The dated keys of the damaged blobs kept, oldest first.
+    std::vector<std::string> DamagedKeys() const;
     std::vector<SaveObject> GetSaveObjects();
     std::vector<MemberObject> GetSaveMembers();
     static std::vector<uint8_t> SaveToBytes(const std::vector<SaveObject>& list);
@@ -125,6 +133,8 @@ private:
     bool _ignoreCityRecords = false;
     bool _replacingWorld = false;             // from a reset or adoption until the new world has loaded
     bool _lastSaveCommitted = true;
+    // From a load that was not clean until one that is: the backup stays the last good save.
+    bool _backupFrozen = false;
     engine::Ref<SaveableObjects> _loadedRoot;  // the saveable root that Load() last ran for (null once gone)
     std::string _knownGoodText;               // Base64 text last written or read back intact under SAVE_KEY
 };

@@ -1,20 +1,62 @@
 // Persisted properties over plain fields, and typed reading of stored records.
 #include "game/persistence/save_property.h"
 
+#include <limits>
+#include <type_traits>
+
 namespace game {
 namespace serial = engine::serial;
 
+bool StoredInt(const serial::Value& v, int32_t& out) {
+    if (const int32_t* i = v.get<int32_t>()) {
+        out = *i;
+        return true;
+    }
+    const int64_t* wide = v.get<int64_t>();
+    if (!wide || *wide < std::numeric_limits<int32_t>::min() || *wide > std::numeric_limits<int32_t>::max()) return false;
+    out = static_cast<int32_t>(*wide);
+    return true;
+}
+
+bool StoredDouble(const serial::Value& v, double& out) {
+    if (const double* d = v.get<double>()) {
+        out = *d;
+        return true;
+    }
+    if (const int32_t* i = v.get<int32_t>()) {
+        out = *i;
+        return true;
+    }
+    // Beyond 2^53 a 64-bit integer is no longer exact as a double.
+    constexpr int64_t kExact = int64_t{1} << 53;
+    const int64_t* wide = v.get<int64_t>();
+    if (!wide || *wide > kExact || *wide < -kExact) return false;
+    out = static_cast<double>(*wide);
+    return true;
+}
+
 namespace {
+template <class T>
+bool Read(const serial::Value& v, T& out) {
+    if constexpr (std::is_same_v<T, int32_t>) return StoredInt(v, out);
+    else if constexpr (std::is_same_v<T, double>) return StoredDouble(v, out);
+    else {
+        const T* stored = v.get<T>();
+        if (stored) out = *stored;
+        return stored != nullptr;
+    }
+}
+
 template <class T>
 SaveProperty plainField(std::string name, std::string tag, T& field, const char* typeName) {
     return SaveProperty{std::move(name), std::move(tag), [&field] { return serial::Value(field); },
                         [&field, typeName](const serial::Value& v, std::string& error) {
-                            const T* stored = v.get<T>();
-                            if (!stored) {
+                            T stored{};
+                            if (!Read(v, stored)) {
                                 error = std::string("expected ") + typeName;
                                 return false;
                             }
-                            field = *stored;
+                            field = stored;
                             return true;
                         }};
 }
@@ -43,10 +85,7 @@ const serial::Value* RecordFields::field(const char* name, const char* expected)
     bool RecordFields::Method(const char* name, Type& out) {                                \
         const serial::Value* v = field(name, Expected);                                     \
         if (!v) return false;                                                               \
-        if (const Type* t = v->get<Type>()) {                                               \
-            out = *t;                                                                       \
-            return true;                                                                    \
-        }                                                                                   \
+        if (Read(*v, out)) return true;                                                     \
         if (error_.empty()) error_ = record_.type + "." + name + ": expected " + Expected;  \
         return false;                                                                       \
     }

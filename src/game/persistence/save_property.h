@@ -24,7 +24,8 @@ struct SaveProperty {
     std::string Tag;   // SAVE_PERMANENT, SAVE_PRESTIGE or SAVE_CITY
     std::function<engine::serial::Value()> Get;
     // Assigns a stored value. Returns false with a reason, and leaves the property unchanged,
-    // when the value's type does not fit.
+    // when the value's type does not fit. Returns true with a reason when part of it was dropped
+    // (an unreadable item of a list): the rest is assigned.
     std::function<bool(const engine::serial::Value&, std::string& error)> Set;
 };
 
@@ -41,6 +42,11 @@ public:
     virtual ~ISaveable() = default;
     virtual void OnSaveLoaded() = 0;
 };
+
+// The stored value read as the type a property expects, accepting what loses nothing: an integer
+// of either width whose value fits, an integer where a float is expected.
+bool StoredInt(const engine::serial::Value& v, int32_t& out);
+bool StoredDouble(const engine::serial::Value& v, double& out);
 
 // Properties over plain fields.
 SaveProperty SaveDouble(std::string name, std::string tag, double& field);
@@ -84,17 +90,20 @@ std::optional<std::vector<T>> RecordListFromValue(const engine::serial::Value& v
         error = std::string("expected a list of ") + T::kSaveType;
         return std::nullopt;
     }
+    // Item by item: one unreadable item is dropped (and named in `error`), the others load.
     std::vector<T> out;
     out.reserve(list->items.size());
-    for (const engine::serial::Value& item : list->items) {
-        const engine::serial::Record* record = item.get<engine::serial::Record>();
-        if (!record || record->type != T::kSaveType) {
-            error = std::string("an item of the list is not a ") + T::kSaveType;
-            return std::nullopt;
+    for (size_t i = 0; i < list->items.size(); ++i) {
+        const engine::serial::Record* record = list->items[i].get<engine::serial::Record>();
+        std::string why;
+        std::optional<T> parsed;
+        if (!record || record->type != T::kSaveType) why = std::string("not a ") + T::kSaveType;
+        else parsed = T::FromRecord(*record, why);
+        if (parsed) {
+            out.push_back(std::move(*parsed));
+            continue;
         }
-        std::optional<T> parsed = T::FromRecord(*record, error);
-        if (!parsed) return std::nullopt;
-        out.push_back(std::move(*parsed));
+        error += (error.empty() ? "" : "; ") + std::string("item ") + std::to_string(i) + " dropped (" + why + ")";
     }
     return out;
 }

@@ -353,14 +353,13 @@ TEST_F(SaveManagerTest, EveryValueComesBackIntoANewWorld) {
     EXPECT_TRUE(save().Loaded());
     EXPECT_EQ(Journal(), kAllLoaded);
 
-    const double nan = std::bit_cast<double>(uint64_t{0x7ff8000000000777});
     const DateTime when(int64_t{638'123'456'789'012'345});
-    live<CityState>().Money = nan;
+    live<CityState>().Money = std::numeric_limits<double>::max();
     live<CityState>().HousesSave = {{1, true, 3.5, 11}, {2, false, 0.0, -1}};
     live<CityState>().VehiclesSave = {{5, true, 0}};  // BusinessesSave stays an empty list
     live<CityChoice>().CurrentCityID = 3;
     live<CityChoice>().PrestigeEarnings = -0.0;
-    live<Keepsakes>().LifetimeEarnigns = std::numeric_limits<double>::infinity();
+    live<Keepsakes>().LifetimeEarnigns = std::numeric_limits<double>::denorm_min();
     live<Keepsakes>().Gold = std::numeric_limits<int32_t>::min();
     live<Keepsakes>().Rated = true;
     live<Keepsakes>().LastRewardCollectedTime = when;
@@ -377,13 +376,13 @@ TEST_F(SaveManagerTest, EveryValueComesBackIntoANewWorld) {
     Boot();  // the next launch
     EXPECT_EQ(save().CurrentCityAtLoad(), 3);
     LoadCity();
-    EXPECT_EQ(Bits(live<CityState>().Money), Bits(nan));
+    EXPECT_EQ(live<CityState>().Money, std::numeric_limits<double>::max());
     EXPECT_EQ(live<CityState>().HousesSave, (std::vector<HouseRec>{{1, true, 3.5, 11}, {2, false, 0.0, -1}}));
     EXPECT_TRUE(live<CityState>().BusinessesSave.empty());
     EXPECT_EQ(live<CityState>().VehiclesSave, (std::vector<BuildingRec>{{5, true, 0}}));
     EXPECT_EQ(live<CityChoice>().CurrentCityID, 3);
     EXPECT_EQ(Bits(live<CityChoice>().PrestigeEarnings), Bits(-0.0));
-    EXPECT_EQ(live<Keepsakes>().LifetimeEarnigns, std::numeric_limits<double>::infinity());
+    EXPECT_EQ(live<Keepsakes>().LifetimeEarnigns, std::numeric_limits<double>::denorm_min());
     EXPECT_EQ(live<Keepsakes>().Gold, std::numeric_limits<int32_t>::min());
     EXPECT_TRUE(live<Keepsakes>().Rated);
     EXPECT_EQ(live<Keepsakes>().LastRewardCollectedTime, when);
@@ -425,26 +424,114 @@ TEST_F(SaveManagerTest, OldKeyBoolPairsOfStoresAndVehiclesLoadAsBuildingRecords)
 }
 
 TEST_F(SaveManagerTest, MistypedRecordsAreSkippedWhileTheRestLoads) {
-    Seed(SaveManager::SAVE_KEY,
-         Text({Obj("Money", int32_t{5}, SAVE_CITY),
-               Obj("HousesSave", serial::List{"KeyIntPair", {}}, SAVE_CITY),
+    // The last good save, as the backup.
+    Seed(SaveManager::BACKUP_KEY, Text(PreviousRun(1, 10.0)));
+    const std::string stored =
+         Text({Obj("Money", std::string("5"), SAVE_CITY),
+               Obj("HousesSave", serial::List{"HouseSave", {HouseRec{1, true, 4.0, 7}.ToRecord(),
+                                                            serial::Record{"HouseSave", {{"Key", 2}, {"Built", std::string("yes")}}},
+                                                            HouseRec{3, true, 2.0, 9}.ToRecord()}}, SAVE_CITY),
                Obj("BusinessesSave", serial::List{"KeyBoolPair", {serial::Record{"KeyBoolPair", {{"Key", 1.5}, {"Value", true}}}}}, SAVE_CITY),
                Obj("Rated", std::string("yes"), SAVE_PERMANENT),
                Obj("Gold", int32_t{77}, SAVE_PERMANENT),
-               Obj("CurrentCityID", int32_t{1}, SAVE_PRESTIGE)}));
+               Obj("CurrentCityID", int32_t{1}, SAVE_PRESTIGE)});
+    Seed(SaveManager::SAVE_KEY, stored);
     Boot();
     LoadCity();
     EXPECT_TRUE(log.contains("SaveManager: Money: expected a 64-bit float, skipped"));
-    EXPECT_TRUE(log.contains("SaveManager: HousesSave: expected a list of HouseSave, skipped"));
+    EXPECT_TRUE(log.contains("SaveManager: HousesSave: item 1 dropped (HouseSave.Built: expected a boolean)"));
     EXPECT_TRUE(log.contains("SaveManager: BusinessesSave: KeyBoolPair.Key: expected a 32-bit integer, skipped"));
     EXPECT_TRUE(log.contains("SaveManager: Rated: expected a boolean, skipped"));
     EXPECT_EQ(live<CityState>().Money, 0.0);
+    // Only the bad item of a list is lost; the houses before and after it load.
+    EXPECT_EQ(live<CityState>().HousesSave, (std::vector<HouseRec>{{1, true, 4.0, 7}, {3, true, 2.0, 9}}));
     EXPECT_TRUE(live<CityState>().BusinessesSave.empty());
     EXPECT_FALSE(live<Keepsakes>().Rated);
     EXPECT_EQ(live<Keepsakes>().Gold, 77);
     EXPECT_EQ(live<CityChoice>().CurrentCityID, 1);
     EXPECT_EQ(Journal(), kAllLoaded);
     EXPECT_TRUE(save().Loaded());
+
+    // The blob as stored is kept before any write, and the backup does not move on while the game saves.
+    EXPECT_EQ(CommittedText(SaveManager::BAD_KEY), stored);
+    EXPECT_EQ(save().DamagedKeys().size(), 1u);
+    save().Save();
+    live<CityState>().Money = 3;
+    save().Save();
+    EXPECT_EQ(CommittedText(SaveManager::BACKUP_KEY), Text(PreviousRun(1, 10.0)));
+    EXPECT_EQ(CommittedText(SaveManager::BAD_KEY), stored);
+
+    // The next world loads cleanly from what this one wrote: from then on the backup rolls forward.
+    LoadCity();
+    EXPECT_TRUE(log.contains("SaveManager.Load"));
+    live<CityState>().Money = 4;
+    save().Save();
+    EXPECT_EQ(*Find(CommittedRecords(SaveManager::BACKUP_KEY), "Money")->get<double>(), 3.0);
+}
+
+TEST_F(SaveManagerTest, StoredValuesThatLoseNothingAreReadAsTheirProperty) {
+    const struct {
+        const char* name;
+        serial::Value stored;
+        bool loads;
+    } cases[] = {
+        {"32-bit integer as a float", int32_t{-12}, true},
+        {"64-bit integer as a float", int64_t{1} << 53, true},
+        {"64-bit integer beyond a float's exact range", (int64_t{1} << 53) + 1, false},
+        {"boolean as a float", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        backing->clear();
+        Seed(SaveManager::SAVE_KEY, Text({Obj("Money", c.stored, SAVE_CITY), Obj("Gold", int64_t{2'000'000'000}, SAVE_PERMANENT),
+                                          Obj("CurrentCityID", int64_t{3}, SAVE_PRESTIGE),
+                                          Obj("HousesSave", serial::List{"HouseSave", {serial::Record{"HouseSave",
+                                              {{"Key", int64_t{1}}, {"Built", true}, {"People", int32_t{6}}, {"BuildingId", int32_t{2}}}}}}, SAVE_CITY)}));
+        Boot();
+        EXPECT_EQ(save().CurrentCityAtLoad(), 3);
+        LoadCity();
+        EXPECT_EQ(live<Keepsakes>().Gold, 2'000'000'000);
+        EXPECT_EQ(live<CityChoice>().CurrentCityID, 3);
+        EXPECT_EQ(live<CityState>().HousesSave, (std::vector<HouseRec>{{1, true, 6.0, 2}}));
+        if (c.loads) {
+            EXPECT_EQ(live<CityState>().Money, static_cast<double>(c.stored.is<int32_t>() ? *c.stored.get<int32_t>() : *c.stored.get<int64_t>()));
+        } else {
+            EXPECT_EQ(live<CityState>().Money, 0.0);
+        }
+        EXPECT_EQ(Committed(SaveManager::BAD_KEY), !c.loads);  // only a load that lost something keeps the blob
+    }
+    // A 64-bit integer beyond the 32-bit range is no 32-bit value.
+    backing->clear();
+    Seed(SaveManager::SAVE_KEY, Text({Obj("Gold", int64_t{1} << 31, SAVE_PERMANENT)}));
+    Boot();
+    LoadCity();
+    EXPECT_EQ(live<Keepsakes>().Gold, 0);
+    EXPECT_TRUE(Committed(SaveManager::BAD_KEY));
+}
+
+TEST_F(SaveManagerTest, NonFiniteAmountsAreNeverWrittenAndLoadAsZero) {
+    // A blob of an earlier version that stored infinity and NaN.
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    Seed(SaveManager::SAVE_KEY, Text({Obj("Money", nan, SAVE_CITY), Obj("LifetimeEarnigns", inf, SAVE_PERMANENT),
+                                      Obj("HousesSave", RecordListToValue<HouseRec>({{1, true, -inf, 7}}), SAVE_CITY),
+                                      Obj("Gold", int32_t{5}, SAVE_PERMANENT)}));
+    Boot();
+    LoadCity();
+    EXPECT_EQ(live<CityState>().Money, 0.0);
+    EXPECT_EQ(live<Keepsakes>().LifetimeEarnigns, 0.0);
+    EXPECT_EQ(live<CityState>().HousesSave, (std::vector<HouseRec>{{1, true, 0.0, 7}}));
+    EXPECT_EQ(live<Keepsakes>().Gold, 5);
+    EXPECT_TRUE(log.contains("SaveManager: Money: Money is not finite, read as 0"));
+    EXPECT_TRUE(log.contains("HousesSave[0].People is not finite, read as 0"));
+    EXPECT_TRUE(Committed(SaveManager::BAD_KEY));
+
+    // A live value that became non-finite is written as 0.
+    live<CityState>().Money = nan;
+    live<Keepsakes>().LifetimeEarnigns = -inf;
+    save().Save();
+    EXPECT_EQ(*Find(CommittedRecords(), "Money")->get<double>(), 0.0);
+    EXPECT_EQ(*Find(CommittedRecords(), "LifetimeEarnigns")->get<double>(), 0.0);
+    EXPECT_TRUE(log.contains("SaveManager: Money is not finite; saved as 0"));
 }
 
 TEST_F(SaveManagerTest, UnknownRecordSurvivesALoadButNotTheNextSave) {
@@ -621,7 +708,7 @@ TEST_F(SaveManagerTest, CurrentCityAtLoadComesFromTheBlobElseTheBackupElseFresh)
     }
 }
 
-TEST_F(SaveManagerTest, DamagedBlobLoadsTheBackupAndIsKeptOnce) {
+TEST_F(SaveManagerTest, DamagedBlobsLoadTheBackupAndTheLatestFewAreKept) {
     // Two good saves: the first becomes the backup of the second.
     Boot();
     save().Save(PreviousRun(2, 100.0));
@@ -632,7 +719,7 @@ TEST_F(SaveManagerTest, DamagedBlobLoadsTheBackupAndIsKeptOnce) {
     Boot();
     LoadCity();
     EXPECT_TRUE(log.contains("SaveManager: the stored save cannot be read (not Base64 text)"));
-    EXPECT_TRUE(log.contains("SaveManager: the unreadable save is kept under tarnvale.data.bad"));
+    EXPECT_TRUE(log.contains("SaveManager: the damaged save is kept under tarnvale.data.bad."));
     EXPECT_TRUE(log.contains("SaveManager: loading the backup save"));
     EXPECT_EQ(CommittedText(SaveManager::BAD_KEY), "!!damaged!!");
     EXPECT_EQ(live<CityState>().Money, 100.0);
@@ -647,16 +734,44 @@ TEST_F(SaveManagerTest, DamagedBlobLoadsTheBackupAndIsKeptOnce) {
     EXPECT_EQ(*Find(CommittedRecords(), "Money")->get<double>(), 150.0);
     EXPECT_EQ(CommittedText(SaveManager::BACKUP_KEY), Text(PreviousRun(2, 100.0)));
 
-    // A second damage later does not push out the first kept text.
+    // A second, different damage is kept too, dated, and becomes the latest.
     std::vector<uint8_t> bytes = SaveManager::SaveToBytes(CommittedRecords());
     bytes[bytes.size() / 2] ^= 0x01;
-    Seed(SaveManager::SAVE_KEY, serial::Base64Encode(bytes));
+    const std::string second = serial::Base64Encode(bytes);
+    Seed(SaveManager::SAVE_KEY, second);
     Boot();
     LoadCity();
     EXPECT_TRUE(log.contains("CRC mismatch"));
-    EXPECT_TRUE(log.contains("already holds an earlier unreadable save; this one is not kept"));
-    EXPECT_EQ(CommittedText(SaveManager::BAD_KEY), "!!damaged!!");
+    EXPECT_EQ(CommittedText(SaveManager::BAD_KEY), second);
+    ASSERT_EQ(save().DamagedKeys().size(), 2u);
+    EXPECT_EQ(CommittedText(save().DamagedKeys()[0]), "!!damaged!!");
+    EXPECT_EQ(CommittedText(save().DamagedKeys()[1]), second);
     EXPECT_EQ(live<CityState>().Money, 100.0);
+
+    // Many more: the latest few stay, the same text is not kept twice, nothing else is touched.
+    for (int i = 0; i < 8; ++i) {
+        Seed(SaveManager::SAVE_KEY, "!!damaged again " + std::to_string(i / 2) + "!!");
+        Boot();
+        LoadCity();
+    }
+    const std::vector<std::string> kept = save().DamagedKeys();
+    ASSERT_EQ(kept.size(), SaveManager::kKeptDamagedSaves);
+    EXPECT_EQ(CommittedText(kept.back()), "!!damaged again 3!!");
+    EXPECT_EQ(CommittedText(kept.front()), second);
+    EXPECT_EQ(CommittedText(SaveManager::BAD_KEY), "!!damaged again 3!!");
+    EXPECT_EQ(CommittedText(SaveManager::BACKUP_KEY), Text(PreviousRun(2, 100.0)));
+}
+
+TEST_F(SaveManagerTest, ABlobKeptByAnOlderVersionGetsADatedCopyBeforeItIsReplaced) {
+    Seed(SaveManager::BAD_KEY, "kept long ago");
+    Seed(SaveManager::SAVE_KEY, "!!damaged now!!");
+    Boot();
+    LoadCity();
+    const std::vector<std::string> kept = save().DamagedKeys();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(CommittedText(kept[0]), "kept long ago");
+    EXPECT_EQ(CommittedText(kept[1]), "!!damaged now!!");
+    EXPECT_EQ(CommittedText(SaveManager::BAD_KEY), "!!damaged now!!");
 }
 
 TEST_F(SaveManagerTest, DamagedBlobWithoutAReadableBackupStartsFresh) {
@@ -864,7 +979,8 @@ TEST_F(SaveManagerTest, DumpStateShowsEveryLivePropertyAsJson) {
         {"HousesSave", nlohmann::json::array({{{"Key", 1}, {"Built", true}, {"People", 2.5}, {"BuildingId", 4}}})},
         {"BusinessesSave", nlohmann::json::array()},
         {"VehiclesSave", nlohmann::json::array()},
-        {"SaveManager", {{"Loaded", true}, {"CurrentCityAtLoad", 0}, {"HasBackup", false}, {"HasBadBlob", false}}},
+        {"SaveManager", {{"Loaded", true}, {"CurrentCityAtLoad", 0}, {"HasBackup", false}, {"HasBadBlob", false},
+                         {"DamagedSavesKept", 0}, {"BackupFrozen", false}}},
     };
     EXPECT_EQ(out, expected) << out.dump(2);
 }
