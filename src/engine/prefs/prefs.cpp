@@ -22,19 +22,26 @@ std::string PrefsStore::GetString(const std::string& key, const std::string& def
     return s ? *s : defaultValue;
 }
 
+// A later change of a key makes its earlier queued ones moot (the commit is one transaction), so
+// a store that cannot commit for hours queues one copy of each key, not one per attempt.
+void PrefsStore::Queue(PrefsChange change) {
+    std::erase_if(pending_, [&](const PrefsChange& c) { return c.kind != PrefsChange::Kind::DeleteAll && c.key == change.key; });
+    pending_.push_back(std::move(change));
+}
+
 void PrefsStore::SetInt(const std::string& key, int32_t value) {
     view_[key] = value;
-    pending_.push_back({PrefsChange::Kind::Set, key, value});
+    Queue({PrefsChange::Kind::Set, key, value});
 }
 
 void PrefsStore::SetString(const std::string& key, const std::string& value) {
     view_[key] = value;
-    pending_.push_back({PrefsChange::Kind::Set, key, value});
+    Queue({PrefsChange::Kind::Set, key, value});
 }
 
 void PrefsStore::DeleteKey(const std::string& key) {
     view_.erase(key);
-    pending_.push_back({PrefsChange::Kind::Delete, key, {}});
+    Queue({PrefsChange::Kind::Delete, key, {}});
 }
 
 void PrefsStore::DeleteAll() {
@@ -50,8 +57,11 @@ bool PrefsStore::Save() {
     if (!Commit(pending_, error)) {
         Log("Preferences store: saving " + std::to_string(pending_.size()) + " changes failed (" + error +
             "); they stay queued for the next save");
+        failing_ = true;
         return false;
     }
+    if (failing_) Log("Preferences store: saving works again; " + std::to_string(pending_.size()) + " queued changes committed");
+    failing_ = false;
     pending_.clear();
     return true;
 }

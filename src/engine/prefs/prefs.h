@@ -17,6 +17,13 @@ enum class PrefsOpenFailure { None, Locked, ReadOnly, DiskFull, Other };
 using PrefsValue = std::variant<int32_t, std::string>;
 using PrefsMap = std::map<std::string, PrefsValue, std::less<>>;
 
+// What opening a store had to do with a file it could not read whole (the player is told once).
+enum class PrefsRecovery {
+    None,
+    Salvaged,       // the readable entries were copied into a fresh store
+    StartedAfresh,  // nothing could be read; the store started empty
+};
+
 // A queued change, replayed in order by the backend.
 struct PrefsChange {
     enum class Kind { Set, Delete, DeleteAll };
@@ -47,6 +54,12 @@ public:
     // stay queued for the next Save() and false comes back.
     bool Save();
     size_t PendingChanges() const { return pending_.size(); }
+    // True from a Save() that could not commit until one that does.
+    bool Failing() const { return failing_; }
+    PrefsRecovery Recovery() const { return recovery_; }
+    size_t SalvagedEntries() const { return salvaged_; }
+    // The player has been told about the recovery: it is not shown again in this run.
+    void AcknowledgeRecovery() { recovery_ = PrefsRecovery::None; }
     // Every key and value as the game currently sees them.
     const PrefsMap& Entries() const { return view_; }
 
@@ -55,9 +68,15 @@ protected:
     // Applies all changes atomically, or none of them (then `error` says why).
     virtual bool Commit(const std::vector<PrefsChange>& changes, std::string& error) = 0;
 
+    void SetRecovery(PrefsRecovery recovery, size_t salvaged) { recovery_ = recovery, salvaged_ = salvaged; }
+
 private:
+    void Queue(PrefsChange change);
     PrefsMap view_;
     std::vector<PrefsChange> pending_;
+    bool failing_ = false;
+    PrefsRecovery recovery_ = PrefsRecovery::None;
+    size_t salvaged_ = 0;
 };
 
 // A store that keeps its committed state in memory (tests, tools). Stores made over the same

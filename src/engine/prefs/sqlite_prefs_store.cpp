@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -68,6 +69,18 @@ const char* Words(Failure f) {
         case Failure::DiskFull: return "the disk is full";
         default: return nullptr;
     }
+}
+
+// SQLite reports a full disk or a read-only mount as a plain I/O error when it hits them while
+// setting up its journal; the folder itself tells which.
+Failure FromPlace(const std::filesystem::path& dir, Failure reported) {
+    if (reported == Failure::BrokenFile) return reported;
+    struct statvfs fs {};
+    if (::statvfs(dir.c_str(), &fs) != 0) return reported;
+    if (fs.f_flag & ST_RDONLY) return Failure::ReadOnly;
+    constexpr unsigned long long kRoomForACommit = 256 * 1024;
+    if (static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize < kRoomForACommit) return Failure::DiskFull;
+    return reported;
 }
 
 PrefsOpenFailure Public(Failure f) {
@@ -265,6 +278,30 @@ bool MoveAside(const std::filesystem::path& file, std::string& movedTo, std::str
     return true;
 }
 
+// Every entry of a file that failed its checks that can still be read, row by row, without an
+// index and without writing to it; a row that is not a valid entry is left behind.
+PrefsMap Salvage(const std::filesystem::path& file) {
+    PrefsMap rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+        Statement s(db, "SELECT key, int_value, text_value FROM prefs NOT INDEXED");
+        const bool prepared = s.ok();
+        while (prepared && s.step() == SQLITE_ROW) {
+            sqlite3_stmt* row = s.get();
+            if (sqlite3_column_type(row, 0) != SQLITE_TEXT) continue;
+            const int intType = sqlite3_column_type(row, 1), textType = sqlite3_column_type(row, 2);
+            const sqlite3_int64 number = sqlite3_column_int64(row, 1);
+            if (intType == SQLITE_INTEGER && textType == SQLITE_NULL && number >= std::numeric_limits<int32_t>::min() &&
+                number <= std::numeric_limits<int32_t>::max())
+                rows.emplace(Text(row, 0), static_cast<int32_t>(number));
+            else if (intType == SQLITE_NULL && textType == SQLITE_TEXT)
+                rows.emplace(Text(row, 0), Text(row, 2));
+        }
+    }
+    sqlite3_close_v2(db);
+    return rows;
+}
+
 bool Prepare(sqlite3* db, const char* sql, sqlite3_stmt*& out, std::string& error) {
     if (sqlite3_prepare_v2(db, sql, -1, &out, nullptr) == SQLITE_OK) return true;
     error = std::string("preparing \"") + sql + "\": " + sqlite3_errmsg(db);
@@ -287,7 +324,7 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const std::filesystem::
         return nullptr;
     };
     if (failure) *failure = PrefsOpenFailure::None;
-    if (::access(dir.c_str(), W_OK) != 0 && errno != ENOENT)
+    if ((::access(dir.c_str(), W_OK) != 0 && errno != ENOENT) || FromPlace(dir, Failure::None) == Failure::ReadOnly)
         return fail(PrefsOpenFailure::ReadOnly, "cannot open the saves in " + dir.string() + ": the save folder is read-only");
 
     // One process per data folder: the last to quit would otherwise erase the other's progress.
@@ -315,14 +352,22 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const std::filesystem::
 
     const std::filesystem::path file = dir / kFileName;
     Attempt a = TryOpen(file, busyTimeoutMs);
+    PrefsMap salvaged;
+    bool recovered = false;
     if (a.failure == Failure::BrokenFile) {
+        // A file that fails its checks may still hold readable rows (a damaged free page, one bad
+        // entry): they are copied into the fresh store, and the file is kept whole either way.
+        salvaged = Salvage(file);
         std::string movedTo;
         if (!MoveAside(file, movedTo, error)) return unlockAndFail(PrefsOpenFailure::Other, error);
         Log("Preferences store " + file.string() + " cannot be read (" + a.reason + "); moved aside to " + movedTo +
-            " and started afresh");
+            (salvaged.empty() ? std::string(" and started afresh")
+                              : "; " + std::to_string(salvaged.size()) + " entries that still read are carried over"));
+        recovered = true;
         a = TryOpen(file, busyTimeoutMs);
     }
     if (a.failure != Failure::None) {
+        a.failure = FromPlace(dir, a.failure);
         if (const char* words = Words(a.failure))
             return unlockAndFail(Public(a.failure), "cannot open the saves in " + dir.string() + ": " + words + " (" + a.reason + ")");
         return unlockAndFail(Public(a.failure), "preferences store " + file.string() + ": " + a.reason);
@@ -336,8 +381,16 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const std::filesystem::
         sqlite3_close_v2(a.db);
         return unlockAndFail(PrefsOpenFailure::Other, error);
     }
-    return std::unique_ptr<SqlitePrefsStore>(
-        new SqlitePrefsStore(a.db, std::move(a.entries), file, std::move(statements), lockFd));
+    std::unique_ptr<SqlitePrefsStore> store(new SqlitePrefsStore(a.db, std::move(a.entries), file, std::move(statements), lockFd));
+    if (recovered) {
+        for (const auto& [key, value] : salvaged) {
+            if (const int32_t* i = std::get_if<int32_t>(&value)) store->SetInt(key, *i);
+            else store->SetString(key, std::get<std::string>(value));
+        }
+        store->Save();  // a failed commit keeps them queued, and in the view, for the next save
+        store->SetRecovery(salvaged.empty() ? PrefsRecovery::StartedAfresh : PrefsRecovery::Salvaged, salvaged.size());
+    }
+    return store;
 }
 
 SqlitePrefsStore::SqlitePrefsStore(sqlite3* db, PrefsMap loaded, std::filesystem::path path, std::unique_ptr<Statements> statements,

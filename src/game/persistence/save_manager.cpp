@@ -483,9 +483,16 @@ void SaveManager::start() {
 }
 
 engine::Routine SaveManager::PeriodicSave() {
+    double sinceSave = 0;
     for (;;) {
-        co_await engine::Seconds(kSaveIntervalSeconds);
+        co_await engine::Seconds(kRetrySeconds);
+        sinceSave += kRetrySeconds;
+        const bool failing = engine::Prefs::Current().Failing();
+        if (sinceSave + 1e-9 < kSaveIntervalSeconds && !failing) continue;
+        sinceSave = 0;
         Save();
+        // Before the first load nothing is written, but what is queued (a kept damaged save) still goes.
+        if (failing) engine::Prefs::Current().Save();
     }
 }
 

@@ -41,6 +41,8 @@ public:
     // and tells every manager so, without reading the store or saving periodically.
     static inline bool BalancingTesterPresent = false;
     static constexpr double kSaveIntervalSeconds = 30.0;
+    // While the store cannot commit (a full disk), the save is tried again this often.
+    static constexpr double kRetrySeconds = 5.0;
 
     // One record of the blob.
     struct SaveObject {

@@ -30,6 +30,7 @@
 #include "game/ui/info_text.h"
 #include "game/ui/message_system.h"
 #include "game/ui/message_ui.h"
+#include "game/ui/save_notices.h"
 #include "game/ui/panel_base.h"
 #include "game/ui/small_panels.h"
 #include "game/ui/sprites.h"
@@ -216,6 +217,7 @@ void GUIManager::Build() {
 
     // --- the info banner and the to-do box belong to the HUD: under the backdrop and the panels ---
     InfoText::Create(hud);
+    SaveNotices::Create(hud);
     ToDoPanel::Create(hud);
 
     // --- the backdrop behind open panels, with the money over it ---

@@ -139,10 +139,18 @@ TEST(MemoryPrefsStore, AFailedCommitIsLoggedAndKeepsTheChangesQueued) {
     EXPECT_TRUE(log.contains("saving 1 changes failed"));
     EXPECT_TRUE(backing->empty());
     EXPECT_EQ(prefs.GetInt("Gold"), 5);
+    EXPECT_TRUE(prefs.Failing());
+    // Saves that keep failing (a full disk for an hour) queue each key once, at its latest value.
+    for (int32_t i = 0; i < 1000; ++i) {
+        prefs.SetString("tarnvale.data", "blob " + std::to_string(i));
+        EXPECT_FALSE(prefs.Save());
+    }
+    EXPECT_EQ(prefs.PendingChanges(), 2u);
     prefs.SetFailCommits(false);
     prefs.SetInt("Prestiges", 1);
     EXPECT_TRUE(prefs.Save());
-    EXPECT_EQ(*backing, (PrefsMap{{"Gold", 5}, {"Prestiges", 1}}));
+    EXPECT_FALSE(prefs.Failing());
+    EXPECT_EQ(*backing, (PrefsMap{{"Gold", 5}, {"Prestiges", 1}, {"tarnvale.data", std::string("blob 999")}}));
 }
 
 // The file must not be opened by a connection that the test does not control, so this one is raw.
@@ -201,27 +209,40 @@ void MakeGoodStore(const fs::path& dir) {
     ASSERT_TRUE(prefs->Save());
 }
 
-TEST(SqlitePrefsStore, SetsAsideAFileItCannotReadAndStartsAfresh) {
+// The page number of the first free-list trunk page of a store (0 when none), from the file's header.
+uint32_t FirstFreePage(const fs::path& file) {
+    const std::string header = ReadFile(file).substr(0, 100);
+    if (header.size() < 36) return 0;
+    uint32_t page = 0;
+    for (int i = 32; i < 36; ++i) page = (page << 8) | static_cast<unsigned char>(header[i]);
+    return page;
+}
+
+TEST(SqlitePrefsStore, SetsAsideAFileItCannotReadAndCarriesOverWhatStillReads) {
     const struct {
         const char* name;
         std::function<void(const fs::path& dir)> damage;
+        size_t readable;  // entries that still read and come over into the fresh store
     } cases[] = {
         {"garbage bytes",
          [](const fs::path& dir) {
              WriteFile(dir / "prefs.sqlite3", std::string(5000, '\x5A'));
              WriteFile(dir / "prefs.sqlite3-wal", "not a journal either");
-         }},
+         },
+         0},
         {"a damaged page",
          [](const fs::path& dir) {
              MakeGoodStore(dir);
              Overwrite(dir / "prefs.sqlite3", std::string(4096, '\xFF'), 4096);  // the table's first page
-         }},
+         },
+         0},
         {"another program's database",
          [](const fs::path& dir) {
              sqlite3* db = RawOpen(dir / "prefs.sqlite3");
              sqlite3_exec(db, "CREATE TABLE scores (name TEXT, points INTEGER)", nullptr, nullptr, nullptr);
              sqlite3_close(db);
-         }},
+         },
+         0},
         {"an entry of the wrong type",
          [](const fs::path& dir) {
              MakeGoodStore(dir);
@@ -229,7 +250,20 @@ TEST(SqlitePrefsStore, SetsAsideAFileItCannotReadAndStartsAfresh) {
              sqlite3_exec(db, "UPDATE prefs SET int_value = 4294967296, text_value = NULL WHERE key = 'key 7'", nullptr,
                           nullptr, nullptr);
              sqlite3_close(db);
-         }},
+         },
+         199},
+        {"a damaged free page",
+         [](const fs::path& dir) {
+             MakeGoodStore(dir);
+             sqlite3* db = RawOpen(dir / "prefs.sqlite3");
+             sqlite3_exec(db, "DELETE FROM prefs WHERE CAST(substr(key, 5) AS INTEGER) >= 50; PRAGMA wal_checkpoint(TRUNCATE)",
+                          nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+             const uint32_t page = FirstFreePage(dir / "prefs.sqlite3");
+             ASSERT_GT(page, 1u);
+             Overwrite(dir / "prefs.sqlite3", std::string(4096, '\xA5'), std::streamoff(page - 1) * 4096);
+         },
+         50},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -255,14 +289,22 @@ TEST(SqlitePrefsStore, SetsAsideAFileItCannotReadAndStartsAfresh) {
         ASSERT_EQ(log.count("moved aside to " + aside.string()), 1u) << (log.lines().empty() ? "" : log.lines()[0]);
         EXPECT_TRUE(log.contains("cannot be read"));
 
-        // The fresh store is empty and works.
-        EXPECT_TRUE(prefs->Entries().empty());
+        // The fresh store holds what still read, committed, and says what happened.
+        EXPECT_EQ(prefs->Entries().size(), c.readable);
+        EXPECT_EQ(prefs->SalvagedEntries(), c.readable);
+        EXPECT_EQ(prefs->Recovery(), c.readable ? PrefsRecovery::Salvaged : PrefsRecovery::StartedAfresh);
+        EXPECT_EQ(prefs->PendingChanges(), 0u);
+        if (c.readable) {
+            EXPECT_EQ(prefs->GetString("key 1"), std::string(100, 'v'));
+        }
         prefs->SetInt("Gold", 9);
         ASSERT_TRUE(prefs->Save());
         prefs.reset();
         auto again = SqlitePrefsStore::Open(dir.path(), error);
         ASSERT_TRUE(again) << error;
         EXPECT_EQ(again->GetInt("Gold"), 9);
+        EXPECT_EQ(again->Entries().size(), c.readable + 1);
+        EXPECT_EQ(again->Recovery(), PrefsRecovery::None);
     }
 }
 
