@@ -55,20 +55,20 @@ std::span<const BusinessData> BusinessesManager::BusinessesAvailableInCurrentCit
 }
 
 double BusinessesManager::BusinessesUtilization() const {
-    const double demand = PeopleManager::Instance ? PeopleManager::Instance->TotalPurchasesPerSec() : 0;
+    const double demand = PeopleManager::CurrentPurchasesPerSec();
     return demand / BusinessesCapacity();
 }
 
 double BusinessesManager::BasePurchaseValue() const { return CurrentCity().PurchaseValue; }
 
 double BusinessesManager::PurchaseValue() const {
-    const double prestige = PrestidgeManager::instance ? PrestidgeManager::instance->TotalPrestigeMultiplier() : 1;
+    const double prestige = PrestidgeManager::CurrentMultiplier();
     return BasePurchaseValue() * UpgradesManager::Get(R::C_PurchaseValueIncreased) *
            UpgradesManager::Get(R::C_PurchaseValueMultiply) * prestige;
 }
 
 double BusinessesManager::CalculateBonusPerRunning() const {
-    const double running = PeopleManager::Instance ? PeopleManager::Instance->RunningPeople : 0;
+    const double running = PeopleManager::CurrentRunningPeople();
     const double percent = UpgradesManager::Get(R::C_BonusPerRunningPercent) + UpgradesManager::Get(R::E_BonusPerRunningPercent);
     const double max = UpgradesManager::Get(R::C_BonusPerRunningMax) + UpgradesManager::Get(R::E_BonusPerRunningMax);
     return std::min(1 + percent / 100 * running, max);

@@ -12,6 +12,7 @@
 #include "game/core/city_manager.h"
 #include "game/core/game_manager.h"
 #include "game/core/prestidge_manager.h"
+#include "game/core/slot_purchase.h"
 
 namespace game {
 namespace {
@@ -34,7 +35,7 @@ void GameInit::SetLowPerformance() { engine::Prefs::Current().SetInt(kLowPerform
 engine::Routine GameInit::CheckShadows() {
     co_await engine::Until([] { return GameManager::instance != nullptr; });
     // Only a brand-new player is measured: first city, never prestiged, hardly any income yet.
-    const int32_t city = CityManager::instance ? CityManager::instance->CurrentCityID() : 0;
+    const int32_t city = CurrentCity().ID;
     const int32_t prestiges = PrestidgeManager::instance ? PrestidgeManager::instance->Prestiges : 0;
     if (city != 0 || prestiges != 0 || GameManager::instance->MoneyPerSec() > 1) co_return;
     co_await engine::Seconds(1);

@@ -15,6 +15,8 @@ namespace game {
 class GameManager : public engine::Component, public ISaveProperties, public ISaveable, public engine::IStateDump {
 public:
     static inline GameManager* instance = nullptr;
+    // For other managers and the screens: the money of the published manager, 0 while there is none.
+    static double CurrentMoney() { return instance ? instance->Money : 0; }
     // After every change made through AddMoney or SubstractMoney.
     static inline engine::Event<> OnMoneyChanged;
 

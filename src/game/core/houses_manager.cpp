@@ -40,10 +40,6 @@ std::optional<HouseSave> HouseSave::FromRecord(const serial::Record& record, std
     return save;
 }
 
-namespace {
-double People() { return PeopleManager::Instance ? PeopleManager::Instance->People() : 0; }
-}  // namespace
-
 std::vector<HouseSave> HousesManager::HousesSave() const {
     std::vector<HouseSave> out;
     out.reserve(Houses.size());
@@ -63,11 +59,11 @@ std::span<const HouseData> HousesManager::HousesAvailableInCurrentCity() const {
     return std::span<const HouseData>(Houses).first(CityManager::AvailableSlotCount(Houses.size()));
 }
 
-double HousesManager::HousesUtilization() const { return People() / HousesCapacity(); }
+double HousesManager::HousesUtilization() const { return PeopleManager::CurrentPeople() / HousesCapacity(); }
 
 double HousesManager::FreePlaces() const {
-    const double running = PeopleManager::Instance ? PeopleManager::Instance->RunningPeople : 0;
-    return HousesCapacity() - People() - running;
+    const double running = PeopleManager::CurrentRunningPeople();
+    return HousesCapacity() - PeopleManager::CurrentPeople() - running;
 }
 
 bool HousesManager::CanBuildHouse() const { return CanBuyNextSlot(Houses); }

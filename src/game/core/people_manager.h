@@ -15,6 +15,11 @@ namespace game {
 class PeopleManager : public engine::Component, public ISaveProperties, public ISaveable, public engine::IStateDump {
 public:
     static inline PeopleManager* Instance = nullptr;
+    // For other managers and the screens: the figures of the published manager, 0 while there is none
+    // (between worlds, a tool without citizens).
+    static double CurrentPeople() { return Instance ? Instance->People() : 0; }
+    static double CurrentRunningPeople() { return Instance ? Instance->RunningPeople : 0; }
+    static double CurrentPurchasesPerSec() { return Instance ? Instance->TotalPurchasesPerSec() : 0; }
 
     static constexpr int32_t BaseMaxPromotion = 200;
     // The single-precision value of 1/30: one purchase every 30 s per citizen.

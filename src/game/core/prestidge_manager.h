@@ -15,6 +15,8 @@ namespace game {
 class PrestidgeManager : public engine::Component, public ISaveProperties, public ISaveable, public engine::IStateDump {
 public:
     static inline PrestidgeManager* instance = nullptr;
+    // For other managers: the earnings multiplier of the published manager, 1 (no bonus) while there is none.
+    static double CurrentMultiplier() { return instance ? instance->TotalPrestigeMultiplier() : 1; }
     // A prestige was done: the game manager resets the save and reloads city 0.
     static inline engine::Event<> OnPrestige;
 

@@ -20,7 +20,7 @@ std::span<const VehicleData> VehiclesManager::VehiclesAvailableInCurrentCity() c
 }
 
 double VehiclesManager::VehiclesUtilization() const {
-    const double demand = PeopleManager::Instance ? PeopleManager::Instance->TotalPurchasesPerSec() : 0;
+    const double demand = PeopleManager::CurrentPurchasesPerSec();
     return demand / VehiclesCapacity();
 }
 

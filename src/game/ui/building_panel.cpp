@@ -249,8 +249,8 @@ void BuildingPanel::ButtonClick() {
 
 void BuildingPanel::Setup() {
     const Sprites* sprites = Sprites::Instance;
-    const double population = PeopleManager::Instance ? PeopleManager::Instance->People() : 0;
-    const double purchasesPerSec = PeopleManager::Instance ? PeopleManager::Instance->TotalPurchasesPerSec() : 0;
+    const double population = PeopleManager::CurrentPeople();
+    const double purchasesPerSec = PeopleManager::CurrentPurchasesPerSec();
 
     // The object shown; without its manager (between cities) or without such a slot there is nothing to buy.
     bool found = false, built = false;
@@ -318,7 +318,7 @@ void BuildingPanel::Setup() {
     if (_city) _city->text = engine::Term("General_City");
     if (_utilization) _utilization->SetBarValue(BarShare(utilization));
     if (_buy) _buy->text = engine::Format("{0}\n{1}{2}", engine::Term("General_Buy"), Tag(SpriteIndex::Money), NumbersTools::FormatShort(price));
-    const double money = GameManager::instance ? GameManager::instance->Money : 0;
+    const double money = GameManager::CurrentMoney();
     if (_buttonImage) _buttonImage->color = money >= price ? MyValues::ButtonNormalColor : MyValues::ButtonDisabledColor;
     if (_button) _button->SetActive(found && !built);
     if (_check) _check->SetActive(found && built);

@@ -124,7 +124,7 @@ void Curtain::CatcherTap() {
 
 engine::Routine Curtain::Refresh() {
     for (;;) {
-        if (_text) _text->text = NumbersTools::MoneyShort(GameManager::instance ? GameManager::instance->Money : 0);
+        if (_text) _text->text = NumbersTools::MoneyShort(GameManager::CurrentMoney());
         if (_moneysec && GUIManager::Instance) _moneysec->text = GUIManager::Instance->EarningsText();
         co_await engine::NextFrame();
     }

@@ -281,7 +281,7 @@ void GUIManager::SetupUI() {
 }
 
 void GUIManager::OnMoneyChanged() {
-    if (moneyText) moneyText->text = NumbersTools::MoneyShort(GameManager::instance ? GameManager::instance->Money : 0);
+    if (moneyText) moneyText->text = NumbersTools::MoneyShort(GameManager::CurrentMoney());
 }
 
 void GUIManager::OnGoldChanged() {
@@ -289,7 +289,7 @@ void GUIManager::OnGoldChanged() {
 }
 
 void GUIManager::OnPeopleChanged() {
-    if (peopleCountText) peopleCountText->text = NumbersTools::PeopleShort(PeopleManager::Instance ? PeopleManager::Instance->People() : 0);
+    if (peopleCountText) peopleCountText->text = NumbersTools::PeopleShort(PeopleManager::CurrentPeople());
 }
 
 void GUIManager::OnPromotionChanged() {

@@ -19,6 +19,7 @@
 #include "game/core/city_manager.h"
 #include "game/core/game_manager.h"
 #include "game/core/houses_manager.h"
+#include "game/core/slot_purchase.h"
 #include "game/core/vehicles_manager.h"
 #include "game/ui/sprites.h"
 #include "game/ui/hud_style.h"
@@ -112,7 +113,7 @@ void InfoText::update() {
 
 void InfoText::CheckSaturation() {
     if (!GameManager::instance) return;
-    const int32_t limit = CityManager::instance ? CityManager::instance->CurrentCity.Buildings : 0;
+    const int32_t limit = CurrentCity().Buildings;
     // Shown again on every check while it holds, so a request of lower priority cannot keep it away.
     auto warn = [&](double share, int32_t built, const std::string& main, double (*shareNow)()) {
         if (built >= limit) {
