@@ -133,14 +133,15 @@ TEST(ImageCompare, PngRoundTripAndUnreadableFiles) {
 
 // A new player on city 0 with the HUD: the first house bought, three promotions, then the menu
 // panel opened and closed again; each of these screens is compared with tests/golden/<name>.png.
-// A fourth promotion at the end only shows that a one-digit change is caught.
+// A fourth promotion at the end only shows that a one-digit change is caught; quick promotions after it
+// leave the promote gauge partly filled (gauge-part).
 TEST(RenderGolden, HudWithTheMenuOpenAndClosed) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("TARNVALE_FPS", "0", 1);  // the frame-rate readout changes from run to run
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // see window_test.cpp
     TempDir work;
-    const std::vector<std::string> names = {"hud", "menu-open", "menu-closed"};
+    const std::vector<std::string> names = {"hud", "menu-open", "menu-closed", "gauge-part"};
     auto shot = [&](const std::string& name) { return work / (name + ".png"); };
     const std::string script =
         "frames 30\n"
@@ -160,6 +161,11 @@ TEST(RenderGolden, HudWithTheMenuOpenAndClosed) {
         "wait 1\n"
         "assert PeopleManager.People == 4\n"
         "screenshot " + shot("one-more") + "\nframes 1\n"
+        // With room in three more houses, quick promotions spend most of the gauge: a partly filled gauge, which sweeps
+        // round (a full one hid that it was drawn as a left-to-right wipe).
+        "action add-money 1000\naction build-house\naction build-house\naction build-house\n"
+        "action promote 120\nframes 3\n"
+        "screenshot " + shot("gauge-part") + "\nframes 1\n"
         // The window ran on the virtual clock from where it was told to start.
         "assert App.WallClock >= 2026-03-01T09:00:00Z\n"
         "assert App.WallClock < 2026-03-01T09:01:00Z\n"

@@ -30,8 +30,9 @@ void ProgressBar::SetBarValue(float value) {
 
 void ProgressBar::start() {
     if (bar) {
+        // The fill method is the image's own (the promote gauge sweeps round): only the colour and
+        // the amount are the bar's.
         bar->color = BarColor;
-        bar->fillMethod = engine::ui::FillMethod::Horizontal;
         bar->fillAmount = barValue;
     }
     if (barBackground) {

@@ -24,14 +24,15 @@ namespace game {
 // Tweens::Kill(&graphic) stops it.
 engine::Tween& TweenColor(engine::ui::Graphic& graphic, engine::render::Color color, float seconds);
 
-// A horizontal fill over a background. The colours and the background sprite are applied when the
-// bar starts; a colour written later shows only when the bar starts again.
+// A fill over a background, drawn with the fill method its image has (a horizontal bar, a radial
+// gauge). The colours and the background sprite are applied when the bar starts; a colour written
+// later shows only when the bar starts again.
 class ProgressBar : public engine::Component {
 public:
     engine::render::Color BarColor = hud::kGreen;
     engine::render::Color BarBackGroundColor = hud::kGaugeTrack;
     engine::render::Sprite BarBackGroundSprite;
-    engine::ui::Image* bar = nullptr;            // drawn as a horizontal fill
+    engine::ui::Image* bar = nullptr;            // drawn as a fill, by its own fill method
     engine::ui::Image* barBackground = nullptr;
 
     float BarValue() const { return barValue; }

@@ -33,6 +33,7 @@ protected:
 TEST_F(GameWidgetsTest, ProgressBarClampsItsValueAndAppliesItsLookWhenItStarts) {
     UIBuilder back = canvas.Child("Bar").WithImage(engine::render::Color{});
     UIBuilder fill = back.Child("Fill").Stretch().WithImage(engine::render::Color{});
+    fill.image().fillMethod = engine::ui::FillMethod::Radial360;  // a gauge: the bar keeps it
     ProgressBar& bar = back.Add<ProgressBar>();
     bar.bar = &fill.image();
     bar.barBackground = &back.image();
@@ -50,6 +51,7 @@ TEST_F(GameWidgetsTest, ProgressBarClampsItsValueAndAppliesItsLookWhenItStarts) 
     stepper.Frame();  // starts
     EXPECT_EQ(fill.image().color, (engine::render::Color{1, 0, 0, 1}));
     EXPECT_EQ(back.image().color, (engine::render::Color{0, 0, 1, 1}));
+    EXPECT_EQ(fill.image().fillMethod, engine::ui::FillMethod::Radial360);  // it was wiped left to right
     bar.BarColor = {0, 1, 0, 1};  // shows only when the bar starts again
     stepper.Frame();
     EXPECT_EQ(fill.image().color, (engine::render::Color{1, 0, 0, 1}));
