@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include <glm/geometric.hpp>
+
 #include "engine/core/format.h"
 #include "engine/core/random.h"
 #include "engine/input/gestures.h"
@@ -24,6 +26,7 @@
 #include "game/core/businesses_manager.h"
 #include "game/core/city_manager.h"
 #include "game/core/houses_manager.h"
+#include "game/core/vehicles_manager.h"
 #include "game/platform/haptic_feedback.h"
 #include "game/platform/sfx_manager.h"
 #include "game/world/building_requests.h"
@@ -232,7 +235,41 @@ void BusinessBuilding::Subscribe() {
 
 void ParkingBuilding::awake() { _vehicleObjects = GetComponentsInChildren<VehicleObject>(); }
 
-void ParkingBuilding::start() { StartRoutine(Departures()); }
+void ParkingBuilding::start() {
+    warnOnSub_ = VehiclesManager::OnVehicleCapacityWarningON.SubscribeScoped([this] { ShowInfoCones(*this, true); });
+    warnOffSub_ = VehiclesManager::OnVehicleCapacityWargningOFF.SubscribeScoped([this] { ShowInfoCones(*this, false); });
+    tapSub_ = engine::Gestures::OnSimpleTap.SubscribeScoped([this](const engine::TouchInfo& t) { OnTap(t); });
+    StartRoutine(Departures());
+}
+
+void ParkingBuilding::onDestroy() {
+    warnOnSub_ = {};
+    warnOffSub_ = {};
+    tapSub_ = {};
+}
+
+VehicleObject* ParkingBuilding::CarForTap(glm::vec2 screenPoint) const {
+    for (VehicleObject* car : _vehicleObjects) {
+        const VehicleData* record = car->Vehicle();
+        if (record && !record->Built) return car;  // every car not bought stands for the next one for sale
+    }
+    const engine::render3d::Camera* camera = engine::render3d::Camera::main();
+    VehicleObject* nearest = nullptr;
+    float best = 0;
+    for (VehicleObject* car : _vehicleObjects) {
+        if (car->Driving) continue;
+        const glm::vec3 at = camera ? camera->WorldToScreenPoint(car->transform().position()) : glm::vec3(0.0f);
+        const float d = glm::distance(glm::vec2(at), screenPoint);
+        if (!nearest || d < best) nearest = car, best = d;
+    }
+    return nearest;
+}
+
+void ParkingBuilding::OnTap(const engine::TouchInfo& touch) {
+    // Only the garage's own frame: a tap on one of its cars is that car's.
+    if (BuildingPanelRequests::CityIsCovered() || touch.overUI || touch.pickedObject.get() != &object()) return;
+    if (VehicleObject* car = CarForTap(touch.position)) BuildingPanelRequests::RequestCar(car->BuildingId);
+}
 
 engine::Routine ParkingBuilding::Departures() {
     co_await engine::Seconds(engine::Random::Range(0.5, 1.0));

@@ -167,17 +167,25 @@ protected:
 };
 
 // A parking garage: starts its bought cars one after another, pass after pass.
+// A parking garage: sends its bought cars out, shows its own warning cones with the vehicle
+// warnings, and takes taps for its cars: a tap on the garage acts as a tap on its next car for sale
+// or, with all of them bought, on the parked car nearest the finger.
 class ParkingBuilding : public engine::Component {
 public:
     const std::vector<VehicleObject*>& vehicleObjects() const { return _vehicleObjects; }
+    // The car a tap on the garage at `screenPoint` stands for (nullptr without cars).
+    VehicleObject* CarForTap(glm::vec2 screenPoint) const;
 
 protected:
     void awake() override;
     void start() override;
+    void onDestroy() override;
 
 private:
     engine::Routine Departures();
+    void OnTap(const engine::TouchInfo& touch);
     std::vector<VehicleObject*> _vehicleObjects;
+    engine::ScopedSubscription warnOnSub_, warnOffSub_, tapSub_;
 };
 
 // The bank: built while the doubled offline earnings are on.

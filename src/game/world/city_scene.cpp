@@ -1,6 +1,7 @@
 // The city scene's objects, made from the layout and the models.
 #include "game/world/city_scene.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -112,7 +113,8 @@ void AddPlot(SceneObject& parent, const PlotLayout& plot, bool store, const std:
     built.SetActive(false);
     b.built = &built;
 
-    SceneObject& coin = o.CreateChild("Coin");
+    // The coin marks a plot for sale: part of the plot's look, gone with it once bought.
+    SceneObject& coin = notBuilt.CreateChild("Coin");
     coin.transform().setLocalPosition({0, 3.2f, 0});
     MeshRenderer& coinRenderer = AddMesh(coin, NeutralCoin(), std::make_shared<Material>());
     coinRenderer.castShadows = false;
@@ -124,10 +126,18 @@ void AddPlot(SceneObject& parent, const PlotLayout& plot, bool store, const std:
     b.personDestinationPoint2 = &Point(o, "Entrance", plot.entrancePoint);
 }
 
-void AddGarage(SceneObject& parent, const GarageLayout& garage, size_t index) {
+// A box collider at least `minimum` wide on the ground (x and z), about the same centre: a touch
+// target a finger can hit on a small model, which keeps its look.
+void WidenToFinger(BoxCollider& box, float minimum) {
+    box.size.x = std::max(box.size.x, minimum);
+    box.size.z = std::max(box.size.z, minimum);
+}
+
+void AddGarage(SceneObject& parent, const GarageLayout& garage, size_t index, float fingerWidth) {
     SceneObject& o = parent.CreateChild("Parking" + std::to_string(index));
     Place(o, garage.position, garage.rotationY);
-    AddMesh(o, GarageModel(garage));
+    // The garage takes taps for its cars (the parking building decides which car a tap means).
+    OutlineCollider(o, *AddMesh(o, GarageModel(garage)).mesh, kVehiclesLayer);
     AddCones(o, garage.cones);
     for (const CarLayout& car : garage.cars) {
         SceneObject& c = o.CreateChild("Car" + std::to_string(car.buildingId));
@@ -140,7 +150,7 @@ void AddGarage(SceneObject& parent, const GarageLayout& garage, size_t index) {
         SceneObject& body = c.CreateChild("Body");
         MeshRenderer& r = AddMesh(body, CarModel(car.model, car.color), std::make_shared<Material>());
         v.vehicleRenderer = &r;
-        OutlineCollider(c, *r.mesh, kVehiclesLayer);
+        WidenToFinger(OutlineCollider(c, *r.mesh, kVehiclesLayer), fingerWidth);
         SceneObject& bubble = c.CreateChild("Quote");
         bubble.transform().setLocalPosition({0, 2.5f, 0});
         bubble.AddComponent<Quote>();
@@ -245,7 +255,10 @@ void BuildCityScene(engine::Scene& scene, const CityLayout& layout) {
     SceneObject& buildings = scene.CreateObject("BuildingsManager");
     for (const PlotLayout& plot : layout.houses) AddPlot<HouseBuilding>(buildings, plot, false, "House" + std::to_string(plot.buildingId));
     for (const PlotLayout& plot : layout.stores) AddPlot<BusinessBuilding>(buildings, plot, true, "Store" + std::to_string(plot.buildingId));
-    for (size_t i = 0; i < layout.garages.size(); ++i) AddGarage(buildings, layout.garages[i], i);
+    // A finger is about 48 px of a 960 px tall screen, a twentieth of the height the camera shows
+    // (twice its size) at the start; a little more, for the view's slant.
+    const float fingerWidth = 0.12f * layout.camera.startCameraSize;
+    for (size_t i = 0; i < layout.garages.size(); ++i) AddGarage(buildings, layout.garages[i], i, fingerWidth);
     AddBank(buildings, layout.bank);
     SceneObject& station = buildings.CreateChild("Station");
     Place(station, layout.station.position, layout.station.rotationY);

@@ -6,8 +6,11 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/core/log.h"
+#include "engine/physics/physics.h"
+#include "engine/scene/find.h"
 #include "engine/render3d/components.h"
 #include "engine/render3d/picking.h"
 #include "engine/scene/object.h"
@@ -16,6 +19,7 @@
 #include "engine/scene/transform.h"
 #include "game/camera/zeb_cam.h"
 #include "game/core/economy_tables.h"
+#include "game/core/vehicles_manager.h"
 #include "game/world/buildings.h"
 #include "game/world/city_layout.h"
 #include "game/world/vehicle_object.h"
@@ -70,11 +74,72 @@ TEST(CityScenes, EveryCityBuildsWithOneBuildingPerSlotAndEachOneCanBeTapped) {
             EXPECT_TRUE(picksAtCentre(b->object(), b->transform().position())) << b->object().name();
         for (const PlotBuilding* b : registry->BusinessBuildings)
             EXPECT_TRUE(picksAtCentre(b->object(), b->transform().position())) << b->object().name();
+        // A parked car stands in its garage, whose frame takes the taps for its cars.
         for (const VehicleObject* v : registry->VehiclesObjects)
-            EXPECT_TRUE(picksAtCentre(v->object(), v->transform().position())) << v->object().name();
+            EXPECT_TRUE(picksAtCentre(v->object(), v->transform().position()) ||
+                        picksAtCentre(*v->object().parent(), v->transform().position()))
+                << v->object().name();
         // Open ground picks nothing.
         rig.setPosition({layout.bounds.xMin() - 30, 0, layout.bounds.yMin() - 30});
         EXPECT_EQ(engine::render3d::PickObject({270, 480}, TouchPickableLayers), nullptr);
+    }
+}
+
+// What the first minutes showed: the coin marker stayed on bought buildings, the garages' own
+// cones never came up with the vehicle warnings, and a parked car was a target of about 25 px that
+// a finger seldom hit, while the garage around it took no taps at all.
+TEST(CityScenes, CoinsBelongToThePlotsGarageConesWarnAndCarsAreFingerSizedTargets) {
+    testing_support::FrameStepper stepper;
+    engine::render3d::Camera::SetScreenSize(540, 960);
+    const CityLayout layout = LoadCityLayout(0);
+    engine::SceneManager::Register(50, "City", [&layout](engine::Scene& s) { BuildCityScene(s, layout); });
+    engine::SceneManager::LoadScene(50, engine::LoadMode::Single);
+    stepper.Frame();
+    const BuildingsManager* registry = BuildingsManager::Instance;
+    ASSERT_NE(registry, nullptr);
+
+    for (const PlotBuilding* b : registry->HouseBuildings)
+        EXPECT_NE(Owner(&b->coinRenderer->object(), *b->notBuilt), nullptr) << b->object().name();
+    for (const PlotBuilding* b : registry->BusinessBuildings)
+        EXPECT_NE(Owner(&b->coinRenderer->object(), *b->notBuilt), nullptr) << b->object().name();
+
+    const std::vector<ParkingBuilding*> garages = engine::FindObjectsOfType<ParkingBuilding>();
+    ASSERT_FALSE(garages.empty());
+    VehiclesManager::OnVehicleCapacityWarningON.Invoke();
+    for (const ParkingBuilding* g : garages)
+        for (const InfoCone* cone : g->GetComponentsInChildren<InfoCone>(true))
+            EXPECT_TRUE(cone->object().activeSelf()) << cone->object().name();
+    VehiclesManager::OnVehicleCapacityWargningOFF.Invoke();
+    for (const ParkingBuilding* g : garages)
+        for (const InfoCone* cone : g->GetComponentsInChildren<InfoCone>(true))
+            EXPECT_FALSE(cone->object().activeSelf()) << cone->object().name();
+
+    // Each car alone (its neighbours and the garage's frame out of the way), the camera over it at
+    // the start zoom: touches 22 px from its middle, a finger's width across, still pick it.
+    engine::Transform& rig = ZEBCam::Instance->transform();
+    const engine::render3d::Camera* camera = engine::render3d::Camera::main();
+    for (ParkingBuilding* g : garages) g->GetComponent<engine::physics::BoxCollider>()->setEnabled(false);
+    for (VehicleObject* car : registry->VehiclesObjects) {
+        SCOPED_TRACE(car->object().name());
+        for (VehicleObject* other : registry->VehiclesObjects) other->object().SetActive(other == car);
+        const glm::vec3 at = car->transform().position();
+        rig.setPosition({at.x, 0, at.z});
+        const glm::vec2 middle(camera->WorldToScreenPoint(at));
+        for (const glm::vec2 offset : {glm::vec2(0, 0), glm::vec2(-22, 0), glm::vec2(22, 0), glm::vec2(0, -22), glm::vec2(0, 22)})
+            EXPECT_EQ(engine::render3d::PickObject(middle + offset, TouchPickableLayers), &car->object())
+                << "offset " << offset.x << ", " << offset.y;
+    }
+    for (VehicleObject* car : registry->VehiclesObjects) car->object().SetActive(true);
+    for (ParkingBuilding* g : garages) g->GetComponent<engine::physics::BoxCollider>()->setEnabled(true);
+
+    // A tap on the garage's frame stands for a car: with none for sale (no economy here), the
+    // parked car nearest the finger.
+    for (const ParkingBuilding* g : garages) {
+        const glm::vec3 at = g->transform().position();
+        rig.setPosition({at.x, 0, at.z});
+        EXPECT_EQ(engine::render3d::PickObject({270, 480}, TouchPickableLayers), &g->object());
+        for (VehicleObject* car : g->vehicleObjects())
+            EXPECT_EQ(g->CarForTap(glm::vec2(camera->WorldToScreenPoint(car->transform().position()))), car);
     }
 }
 
