@@ -50,9 +50,10 @@ std::string GroupThousands(std::string_view digits) {
 std::string NumbersTools::FormatedText(double value, std::span<const std::string_view> scales, bool decimals) {
     if (std::isnan(value)) return "0";
     if (value < 0) {
-        std::string out = "-";
-        out += FormatedText(-value, scales, decimals);
-        return out;
+        std::string magnitude = FormatedText(-value, scales, decimals);
+        // What rounds to zero is shown as zero, without a sign.
+        if (magnitude.find_first_of("123456789") == std::string::npos && magnitude != "\xE2\x88\x9E") return magnitude;
+        return "-" + magnitude;
     }
     if (std::isinf(value)) return "\xE2\x88\x9E";  // "∞"
     if (value == 0) return "0";

@@ -96,8 +96,10 @@ void ConstructorPanel::Show(const std::string& text) {
     if (_text) _text->text = text;
     if (_continueText) _continueText->SetActive(false);
     _stopRevealing = false;
-    // A reveal still running is left to run; each ends with every letter shown and the hint up.
-    StartRoutine(Reveal());
+    // A new text reveals from its first letter: a reveal still running for the old text would go
+    // on counting from where it was and show the new one half written.
+    StopRoutine(reveal_);
+    reveal_ = StartRoutine(Reveal());
     if (closing_) {
         // Asked again while fading out: come back instead of closing over the new text.
         StopRoutine(fadeOut_);

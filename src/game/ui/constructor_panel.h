@@ -70,6 +70,7 @@ private:
     bool _stopRevealing = false;
     bool closing_ = false;
     engine::RoutineHandle fadeOut_;
+    engine::RoutineHandle reveal_;
 };
 
 }  // namespace game

@@ -68,6 +68,10 @@ TEST(NumbersToolsTest, FormatsAmountsFromTable) {
         {-0.0, "0", "0"},
         {-1234.5, "-1,234.50", "-1,234"},
         {-1234567, "-1.23m", "-1.23m"},
+        // A negative amount that rounds to nothing shows no sign ("-0.00" before).
+        {-0.004, "0.00", "0"},
+        {-0.4, "-0.40", "0"},
+        {-0.005, "-0.01", "0"},
     };
     for (const AmountCase& c : cases) {
         EXPECT_EQ(NumbersTools::FormatShort(c.value), c.shortText) << c.value;

@@ -139,6 +139,23 @@ TEST_F(ConstructorPanelTest, AnUninterruptedRevealShowsTheHintWithoutTheExtraPau
     EXPECT_FALSE(dialog->Active());
 }
 
+// A second line while the first is still being revealed starts from its first letter (it came up
+// with as many letters visible as the first had reached).
+TEST_F(ConstructorPanelTest, ASecondTextDuringARevealStartsFromItsFirstLetter) {
+    dialog->Show("The first line of the builder, long enough to be still revealing.");
+    stepper.RunFor(0.5 + 20 * 0.04);
+    ASSERT_GE(Visible(), 15);
+    dialog->Show("A second line.");
+    stepper.Frame();
+    EXPECT_EQ(Visible(), 0);
+    stepper.RunFor(0.5 + 0.05);
+    EXPECT_GE(Visible(), 1);
+    EXPECT_LE(Visible(), 3);
+    stepper.RunFor(1.5);
+    EXPECT_EQ(Visible(), -1);
+    EXPECT_TRUE(HintShown());
+}
+
 TEST_F(ConstructorPanelTest, HideWhenClosedDoesNothingAndShowWhileClosingComesBack) {
     dialog->Hide();
     stepper.RunFor(0.1);
