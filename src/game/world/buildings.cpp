@@ -236,16 +236,10 @@ void BusinessBuilding::Subscribe() {
 void ParkingBuilding::awake() { _vehicleObjects = GetComponentsInChildren<VehicleObject>(); }
 
 void ParkingBuilding::start() {
-    warnOnSub_ = VehiclesManager::OnVehicleCapacityWarningON.SubscribeScoped([this] { ShowInfoCones(*this, true); });
-    warnOffSub_ = VehiclesManager::OnVehicleCapacityWargningOFF.SubscribeScoped([this] { ShowInfoCones(*this, false); });
-    tapSub_ = engine::Gestures::OnSimpleTap.SubscribeScoped([this](const engine::TouchInfo& t) { OnTap(t); });
+    Listen(VehiclesManager::OnVehicleCapacityWarningON, [this] { cones_.Show(*this, true); });
+    Listen(VehiclesManager::OnVehicleCapacityWargningOFF, [this] { cones_.Show(*this, false); });
+    Listen(engine::Gestures::OnSimpleTap, [this](const engine::TouchInfo& t) { OnTap(t); });
     StartRoutine(Departures());
-}
-
-void ParkingBuilding::onDestroy() {
-    warnOnSub_ = {};
-    warnOffSub_ = {};
-    tapSub_ = {};
 }
 
 VehicleObject* ParkingBuilding::CarForTap(glm::vec2 screenPoint) const {

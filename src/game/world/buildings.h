@@ -179,13 +179,12 @@ public:
 protected:
     void awake() override;
     void start() override;
-    void onDestroy() override;
 
 private:
     engine::Routine Departures();
     void OnTap(const engine::TouchInfo& touch);
     std::vector<VehicleObject*> _vehicleObjects;
-    engine::ScopedSubscription warnOnSub_, warnOffSub_, tapSub_;
+    WarningCones cones_;  // every cone below the garage, its cars' included
 };
 
 // The bank: built while the doubled offline earnings are on.
