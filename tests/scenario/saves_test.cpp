@@ -176,3 +176,44 @@ TEST(SavesScenario, AStoreWithADamagedFreePageComesBackWholeAndThePlayerIsToldOn
     EXPECT_EQ(third.exitCode, 0) << third.output;
     EXPECT_EQ(third.state["Gold"], 5);
 }
+
+namespace {
+std::string Repeat(const std::string& line, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += line + "\n";
+    return out;
+}
+
+// City 0 bought out and worth enough to move on, with earnings for ten prestige points.
+const std::string kReadyForBoth = "frames 10\naction add-money 1e9\n" + Repeat("action build-house", 6) +
+                                  Repeat("action build-store", 6) + Repeat("action build-car", 6) +
+                                  "action add-people 100000\nwait 3\nassert CityManager.PrestigeAble == true\n"
+                                  "action add-money 5e12\nassert PrestidgeManager.PrestigePointsToCollect == 10\n";
+}  // namespace
+
+TEST(SavesScenario, ASecondResetWhileTheNewWorldLoadsIsRefused) {
+    {
+        SCOPED_TRACE("a move, then a prestige in the same frame");
+        TempDir data;
+        auto run = RunTarnvale(headless(data), kReadyForBoth +
+                                                   "action next-city\naction prestige\nframes 20\n"
+                                                   "assert CurrentCityID == 1\nassert PrestigePoints == 0\nassert Prestiges == 0\n"
+                                                   "assert PrestigeEarnings >= 5e12\n"
+                                                   // Once the new city runs, the prestige goes through and pays.
+                                                   "action prestige\nframes 20\nassert CurrentCityID == 0\n"
+                                                   "assert PrestigePoints == 10\nassert PrestigeEarnings == 0\nquit\n");
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_NE(run.output.find("PrestidgeManager: the prestige refused: the city world is still being replaced"),
+                  std::string::npos) << run.output;
+    }
+    {
+        SCOPED_TRACE("a prestige, then a move in the same frame");
+        TempDir data;
+        auto run = RunTarnvale(headless(data), kReadyForBoth + "action prestige\naction next-city\n");
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_NE(run.output.find("the next city is not unlocked yet"), std::string::npos) << run.output;
+        auto next = RunTarnvale(headless(data), "frames 10\nassert CurrentCityID == 0\nassert PrestigePoints == 10\n"
+                                                "assert Prestiges == 1\nassert HousesManager.HousesBuilt == 0\nquit\n");
+        EXPECT_EQ(next.exitCode, 0) << next.output;
+    }
+}

@@ -14,6 +14,7 @@
 #include "game/core/houses_manager.h"
 #include "game/core/prestidge_manager.h"
 #include "game/core/vehicles_manager.h"
+#include "game/persistence/save_manager.h"
 #include "game/platform/notifications.h"
 #include "game/progression/upgrades_manager.h"
 
@@ -71,6 +72,7 @@ void CityManager::CheckNextCity() {
 void CityManager::CityPrestideUp() {
     const City* next = NextCity();
     if (!next || !PrestigeAble) return;
+    if (SaveManager::RefuseWhileReplacing("CityManager: the move to the next city")) return;
     CurrentCity = *next;
     // The unlock belongs to the city that was left: a second call must not skip a city.
     PrestigeAble = false;
@@ -78,16 +80,19 @@ void CityManager::CityPrestideUp() {
 }
 
 void CityManager::LoadCityFromCloud(int32_t cityId) {
+    if (SaveManager::RefuseWhileReplacing("CityManager: the cloud save's city")) return;
     SetCityByID(cityId);
     OnCityPrestige.Invoke();
 }
 
 void CityManager::LoadNextCityHack() {
+    if (SaveManager::RefuseWhileReplacing("CityManager: the next city (cheat)")) return;
     if (const City* next = NextCity()) CurrentCity = *next;
     OnCityPrestige.Invoke();
 }
 
 void CityManager::LoadPreviousCityHack() {
+    if (SaveManager::RefuseWhileReplacing("CityManager: the previous city (cheat)")) return;
     if (const City* previous = PreviousCity()) CurrentCity = *previous;
     OnCityPrestige.Invoke();
 }

@@ -47,15 +47,21 @@ double GameManager::CalculateMoneyPerSec() const {
 
 void GameManager::CityManagerOnCityPrestige() {
     if (!CityManager::instance) return;
+    if (SaveManager::RefuseWhileReplacing("GameManager: the city move")) return;
     if (SaveManager::Instance) SaveManager::Instance->CityReset();
     else engine::Log("GameManager: no save system, the city records are not reset");
     engine::SceneManager::LoadSceneAsync(CityManager::instance->CurrentCitySceneIndex(), engine::LoadMode::Single);
 }
 
 void GameManager::PrestidgeManager_OnPrestidge() {
+    if (SaveManager::RefuseWhileReplacing("GameManager: the prestige")) return;
     if (SaveManager::Instance) SaveManager::Instance->PrestigeReset();
     else engine::Log("GameManager: no save system, the prestige records are not reset");
-    if (CityManager::instance) CityManager::instance->SetCityByID(0);
+    if (CityManager::instance) {
+        CityManager::instance->SetCityByID(0);
+        // The unlock was for the city left behind: a move now would run city 0's save in its scene.
+        CityManager::instance->PrestigeAble = false;
+    }
     engine::SceneManager::LoadSceneAsync(CityManager::CitySceneOffset, engine::LoadMode::Single);
 }
 

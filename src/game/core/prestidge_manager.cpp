@@ -5,6 +5,7 @@
 
 #include "engine/core/numeric.h"
 #include "game/core/game_manager.h"
+#include "game/persistence/save_manager.h"
 #include "game/progression/upgrades_manager.h"
 
 namespace game {
@@ -27,6 +28,8 @@ double PrestidgeManager::PrestigePointsToCollectWithBonus() const {
 }
 
 void PrestidgeManager::Prestige() {
+    // The earnings the points come from belong to a world that is already on its way out.
+    if (SaveManager::RefuseWhileReplacing("PrestidgeManager: the prestige")) return;
     PrestigePoints += PrestigePointsToCollectWithBonus();
     Prestiges = engine::SaturatingAdd(Prestiges, 1);
     OnPrestige.Invoke();

@@ -354,12 +354,20 @@ void SaveManager::DeleteExceptTag(const std::vector<std::string>& tags) {
     Save(list);
 }
 
+bool SaveManager::RefuseWhileReplacing(const std::string& what) {
+    if (!Instance || !Instance->_replacingWorld) return false;
+    engine::Log(what + " refused: the city world is still being replaced");
+    return true;
+}
+
 void SaveManager::PrestigeReset() {
+    if (RefuseWhileReplacing("SaveManager: the prestige reset")) return;
     DeleteExceptTag({SAVE_PERMANENT});
     _replacingWorld = true;
 }
 
 void SaveManager::CityReset() {
+    if (RefuseWhileReplacing("SaveManager: the city reset")) return;
     DeleteTag({SAVE_CITY});
     _replacingWorld = true;
 }
@@ -390,9 +398,11 @@ void SaveManager::LoadSaveFromCloud(const std::vector<uint8_t>& bytes) {
         engine::Log("SaveManager: the cloud save lacks a CurrentCityID or Money record of the right type; it is not adopted");
         return;
     }
-    _replacingWorld = true;
+    if (RefuseWhileReplacing("SaveManager: adopting the cloud save")) return;
+    // The city change runs its own reset (which begins the replace); the cloud list is written
+    // after it, so the next world reads exactly that list.
     if (RequestCityChange) RequestCityChange(*city->Data.get<int32_t>());
-    // After the city change's own reset, so the next world reads exactly the cloud list.
+    _replacingWorld = true;
     Save(*list);
 }
 

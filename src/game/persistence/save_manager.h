@@ -94,6 +94,9 @@ public:
     bool LastSaveCommitted() const { return _lastSaveCommitted; }
     // From a reset or a cloud adoption until the next world's Load(): Save() writes nothing then.
     bool ReplacingWorld() const { return _replacingWorld; }
+    // True, with a log line naming `what`, while a world is being replaced: a second reset then
+    // would work on a save the outgoing world has already left behind.
+    static bool RefuseWhileReplacing(const std::string& what);
 
     // The next Load() assigns no "City" record and no CurrentCityID (the stored city does not
     // exist, so the world of city 0 opens with a fresh city state).

@@ -642,8 +642,13 @@ TEST_F(SaveManagerTest, ResetsBeforeTheFirstLoadFilterTheStoredRecords) {
     const Records stored = CommittedRecords();
     EXPECT_EQ(Names(stored), (std::set<std::string>{"CurrentCityID", "PrestigeEarnings", "Gold", "LifetimeEarnigns"}));
     EXPECT_TRUE(*Find(stored, "CurrentCityID") == serial::Value(int32_t{2}));
+    // A second reset before the next world has loaded would filter what the first left behind.
     save().PrestigeReset();
-    EXPECT_EQ(Names(CommittedRecords()), (std::set<std::string>{"Gold", "LifetimeEarnigns"}));
+    EXPECT_TRUE(log.contains("SaveManager: the prestige reset refused: the city world is still being replaced"));
+    EXPECT_EQ(Names(CommittedRecords()), Names(stored));
+    LoadCity();
+    save().PrestigeReset();
+    EXPECT_EQ(Names(CommittedRecords()), kPermanentNames);
 }
 
 TEST_F(SaveManagerTest, NothingIsSavedWhileAWorldIsReplaced) {
