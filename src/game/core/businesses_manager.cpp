@@ -1,7 +1,6 @@
 // Stores: purchase, capacity warning, purchase value and running bonus; the shared slot records.
 #include "game/core/businesses_manager.h"
 
-#include "engine/l10n/localization.h"
 #include "game/core/city_manager.h"
 #include "game/core/people_manager.h"
 #include "game/core/prestidge_manager.h"
@@ -101,20 +100,9 @@ void BusinessesManager::OnSaveLoaded() {
 }
 
 void BusinessesManager::CheckCapacity() {
-    if (CurrentCity().ID == 0 && BusinessesBuilt() == 0) OnBusinessCapacityWarningON.Invoke();
-    _capacityWarning.Check(
-        BusinessesUtilization(), NotificationType::BusinessCapacity,
-        [this] {
-            std::string text = engine::Term("Stores_Utilization");
-            if (NextBusiness()) {
-                // Appended piece by piece: GCC 12 warns falsely on "\n" + a temporary string.
-                text += '\n';
-                text += engine::Term("Stores_BuyN");
-                text += ' ';
-                text += SpriteTag(SpriteIndex::Store);
-            }
-            return text;
-        },
+    CheckSlotCapacity(
+        Businesses, BusinessesUtilization(), _capacityWarning, NotificationType::BusinessCapacity,
+        [this] { return CapacityNotice("Stores_Utilization", NextBusiness() != nullptr, "Stores_BuyN", SpriteIndex::Store); },
         OnBusinessCapacityWarningON, OnBusinessCapacityWargningOFF);
 }
 

@@ -133,7 +133,6 @@ protected:
     void start() override;
 
 private:
-
     std::vector<BuildingObjectSave> _businessesSave;
     CapacityWarning _capacityWarning;
 };

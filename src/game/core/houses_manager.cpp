@@ -166,9 +166,8 @@ void HousesManager::Births() {
 }
 
 void HousesManager::CheckCapacity() {
-    if (CurrentCity().ID == 0 && HousesBuilt() == 0) OnHouseCapacityWarningON.Invoke();
-    _capacityWarning.Check(
-        HousesUtilization(), NotificationType::HouseCapacity,
+    CheckSlotCapacity(
+        Houses, HousesUtilization(), _capacityWarning, NotificationType::HouseCapacity,
         [this] { return engine::Term("Houses_Utilization") + "\n" + CapacityHint(); },
         OnHouseCapacityWarningON, OnHouseCapacityWargningOFF);
 }

@@ -1,9 +1,11 @@
 // The current city, the purchase of a slot and the capacity check routine the three slot lists share.
 #include "game/core/slot_purchase.h"
 
+#include "engine/l10n/localization.h"
 #include "engine/sched/waits.h"
 #include "game/core/city_manager.h"
 #include "game/core/game_manager.h"
+#include "game/core/sprite_index.h"
 #include "game/platform/haptic_feedback.h"
 #include "game/platform/sfx_manager.h"
 
@@ -34,6 +36,18 @@ void PurchaseDone(const SlotPurchase& how, const std::function<bool()>& firstOfI
 }
 
 }  // namespace detail
+
+std::string CapacityNotice(const char* utilizationTerm, bool slotLeft, const char* buyTerm, int spriteIndex) {
+    std::string text = engine::Term(utilizationTerm);
+    if (slotLeft) {
+        // Appended piece by piece: GCC 12 warns falsely on "\n" + a temporary string.
+        text += '\n';
+        text += engine::Term(buyTerm);
+        text += ' ';
+        text += SpriteTag(spriteIndex);
+    }
+    return text;
+}
 
 engine::Routine CapacityCheckRoutine(std::function<void()> check) {
     co_await engine::Frames(2);

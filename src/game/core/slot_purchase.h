@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/core/event.h"
 #include "engine/sched/routine.h"
+#include "game/core/capacity_warning.h"
 #include "game/core/economy_tables.h"
 
 namespace game {
@@ -50,6 +52,19 @@ bool BuyNextSlot(std::vector<Slot>& slots, int32_t buildingId, const SlotPurchas
     detail::PurchaseDone(how, [&slots] { return CountBuilt(slots) == 1; });
     return true;
 }
+
+// One step of a slot list's capacity check. In the first city, until its first slot is bought, the
+// warning marker is raised at every step: it invites the first purchase.
+template <class Slot>
+void CheckSlotCapacity(const std::vector<Slot>& slots, double utilization, CapacityWarning& warning, NotificationType type,
+                       const std::function<std::string()>& text, engine::Event<>& warningOn, engine::Event<>& warningOff) {
+    if (CurrentCity().ID == 0 && CountBuilt(slots) == 0) warningOn.Invoke();
+    warning.Check(utilization, type, text, warningOn, warningOff);
+}
+
+// The capacity notice of stores and vehicles: the utilization term, and while a slot is left to buy,
+// the buy term with the kind's inline icon on a second line.
+std::string CapacityNotice(const char* utilizationTerm, bool slotLeft, const char* buyTerm, int spriteIndex);
 
 // The capacity check of a slot list: `check` from the second frame on, then every second.
 engine::Routine CapacityCheckRoutine(std::function<void()> check);

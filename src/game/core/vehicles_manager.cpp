@@ -1,7 +1,6 @@
 // Vehicles: purchase, capacity warning and saved records.
 #include "game/core/vehicles_manager.h"
 
-#include "engine/l10n/localization.h"
 #include "game/core/city_manager.h"
 #include "game/core/people_manager.h"
 #include "game/core/slot_purchase.h"
@@ -57,20 +56,9 @@ void VehiclesManager::OnSaveLoaded() {
 }
 
 void VehiclesManager::CheckCapacity() {
-    if (CurrentCity().ID == 0 && VehiclesBuilt() == 0) OnVehicleCapacityWarningON.Invoke();
-    _capacityWarning.Check(
-        VehiclesUtilization(), NotificationType::VehicleCapacity,
-        [this] {
-            std::string text = engine::Term("Cars_Utilization");
-            if (NextVehicle()) {
-                // Appended piece by piece: GCC 12 warns falsely on "\n" + a temporary string.
-                text += '\n';
-                text += engine::Term("Cars_BuyN");
-                text += ' ';
-                text += SpriteTag(SpriteIndex::Vehicle);
-            }
-            return text;
-        },
+    CheckSlotCapacity(
+        Vehicles, VehiclesUtilization(), _capacityWarning, NotificationType::VehicleCapacity,
+        [this] { return CapacityNotice("Cars_Utilization", NextVehicle() != nullptr, "Cars_BuyN", SpriteIndex::Vehicle); },
         OnVehicleCapacityWarningON, OnVehicleCapacityWargningOFF);
 }
 

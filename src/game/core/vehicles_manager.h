@@ -59,7 +59,6 @@ protected:
     void start() override;
 
 private:
-
     std::vector<BuildingObjectSave> _vehiclesSave;
     CapacityWarning _capacityWarning;
 };

@@ -18,10 +18,6 @@
 
 namespace game {
 
-using engine::render::Color;
-using engine::text::TextAlign;
-using engine::ui::Anchor;
-using engine::ui::UIBuilder;
 using namespace hud;
 
 ConstructorPanel& ConstructorPanel::Create(UIBuilder& hud) {

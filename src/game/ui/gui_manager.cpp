@@ -40,11 +40,6 @@
 
 namespace game {
 
-using engine::render::Color;
-using engine::render::Sprite;
-using engine::text::TextAlign;
-using engine::ui::Anchor;
-using engine::ui::UIBuilder;
 using namespace hud;
 
 namespace {

@@ -9,10 +9,6 @@
 
 namespace game::hud {
 
-using engine::text::TextAlign;
-using engine::ui::Anchor;
-using engine::ui::UIBuilder;
-
 const engine::render::Sprite& Icon(const char* name) {
     static const engine::render::Sprite none{};
     const engine::render::IconSheet* sheet = engine::render::IconSheet::Default();

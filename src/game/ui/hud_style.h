@@ -17,7 +17,12 @@ class Label;
 
 namespace game::hud {
 
+// The names a screen's construction code uses; a screen takes them with `using namespace hud;`.
 using engine::render::Color;
+using engine::render::Sprite;
+using engine::text::TextAlign;
+using engine::ui::Anchor;
+using engine::ui::UIBuilder;
 
 // --- the palette: a bright, friendly look; white cards, dark navy text, a soft navy dim behind open screens ---
 inline constexpr Color kInk{0.15f, 0.20f, 0.31f, 1};      // titles and figures

@@ -26,10 +26,6 @@
 
 namespace game {
 
-using engine::render::Color;
-using engine::text::TextAlign;
-using engine::ui::Anchor;
-using engine::ui::UIBuilder;
 using namespace hud;
 
 namespace {
