@@ -89,8 +89,6 @@ struct Table {
     std::vector<std::string> cells;                   // row * languages + column
     size_t current = 0;
     std::set<std::string, std::less<>> reportedMissing;
-    std::map<size_t, std::function<void()>> listeners;
-    size_t nextListener = 1;
 };
 
 Table& table() {
@@ -98,12 +96,7 @@ Table& table() {
     return t;
 }
 
-void NotifyListeners() {
-    // A snapshot, so that listeners may subscribe or leave while being called.
-    std::vector<std::function<void()>> snapshot;
-    for (const auto& [id, listener] : table().listeners) snapshot.push_back(listener);
-    for (const auto& listener : snapshot) listener();
-}
+void NotifyListeners() { Localization::LanguageChanged().Invoke(); }
 
 // The text of a term, in the current language or else the fallback; nullptr when there is none.
 const std::string* Find(std::string_view key) {
@@ -230,13 +223,10 @@ bool Localization::SetCurrentLanguage(std::string_view code) {
     return false;
 }
 
-size_t Localization::AddLanguageChangedListener(std::function<void()> listener) {
-    Table& t = table();
-    const size_t id = t.nextListener++;
-    t.listeners.emplace(id, std::move(listener));
-    return id;
+Event<>& Localization::LanguageChanged() {
+    static Event<> changed;
+    return changed;
 }
 
-void Localization::RemoveLanguageChangedListener(size_t id) { table().listeners.erase(id); }
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/assets/content_error.h"
+#include "engine/core/event.h"
 
 namespace engine {
 
@@ -46,10 +47,10 @@ public:
     // A new table keeps the current language when it has it, else starts with the fallback.
     static bool SetCurrentLanguage(std::string_view code);
 
-    // Called after every change of the current language and after every load (the texts shown
-    // must be looked up again). Listeners may add or remove listeners while being called.
-    static size_t AddLanguageChangedListener(std::function<void()> listener);
-    static void RemoveLanguageChangedListener(size_t id);
+    // Raised after every change of the current language and after every load (the texts shown
+    // must be looked up again); snapshot dispatch, so listeners may come and go while it fires.
+    // Components listen through Component::Listen.
+    static Event<>& LanguageChanged();
 
     // The keys in table order (tools and tests).
     static const std::vector<std::string>& Keys();

@@ -124,16 +124,10 @@ void GUIManager::start() {
     Listen(PeopleManager::OnPeopleChanged, [this] { OnPeopleChanged(); });
     Listen(PeopleManager::OnPromotionChanged, [this] { OnPromotionChanged(); });
     Listen(GoldManager::OnGoldChanged, [this] { OnGoldChanged(); });
-    languageListener_ = engine::Localization::AddLanguageChangedListener([this] { LanguageChanged(); });
-    listeningToLanguage_ = true;
+    Listen(engine::Localization::LanguageChanged(), [this] { LanguageChanged(); });
     _sec = engine::Term("General_Second");
     // The HUD outlives the city scenes: the refresh must not end when a scene goes.
     StartRoutine(EarningsLoop(), engine::RoutineOptions{engine::Segment::SlowUpdate, "", true});
-}
-
-void GUIManager::onDestroy() {
-    // It lives as long as the game, but a test or a shutdown may still take it away.
-    if (listeningToLanguage_) engine::Localization::RemoveLanguageChangedListener(languageListener_);
 }
 
 void GUIManager::Build() {

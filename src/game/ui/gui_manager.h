@@ -85,7 +85,6 @@ public:
 protected:
     void awake() override;
     void start() override;
-    void onDestroy() override;
 
 private:
     void Build();
@@ -96,8 +95,6 @@ private:
     std::string _sec;
     // The panels' titles and their terms, read again after a language switch.
     std::vector<std::pair<engine::ui::Label*, const char*>> titles_;
-    size_t languageListener_ = 0;
-    bool listeningToLanguage_ = false;
 };
 
 }  // namespace game

@@ -96,12 +96,12 @@ TEST_F(LocalizationTest, MissingTermGivesItsKeyAndIsLoggedOnce) {
 TEST_F(LocalizationTest, TellsListenersWhenTheLanguageChanges) {
     Localization::LoadFromText(kTable);
     int calls = 0;
-    const size_t id = Localization::AddLanguageChangedListener([&] { ++calls; });
+    ScopedSubscription listening = Localization::LanguageChanged().SubscribeScoped([&] { ++calls; });
     Localization::SetCurrentLanguage("de");
     Localization::SetCurrentLanguage("de");  // no change
     Localization::SetCurrentLanguage("xx");  // unknown
     EXPECT_EQ(calls, 1);
-    Localization::RemoveLanguageChangedListener(id);
+    listening.Reset();
     Localization::SetCurrentLanguage("en");
     EXPECT_EQ(calls, 1);
 }
