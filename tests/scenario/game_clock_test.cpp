@@ -1,6 +1,9 @@
 // The game clock across runs of the real program: uptime rules, wall-clock changes and restarts.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "engine/core/datetime.h"
 #include "engine/prefs/prefs.h"
 #include "support/program.h"
 
@@ -91,4 +94,56 @@ TEST(GameClockScenario, UnreadableClockRecordStartsAfreshAndIsRewritten) {
                             "assert ZEBTime.UTCNow ~= 2026-07-01T00:10:01Z 0.001\n");
     EXPECT_EQ(next.exitCode, 0) << next.output;
     EXPECT_EQ(next.output.find("cannot be read"), std::string::npos) << next.output;
+}
+
+// Device clocks no device can show: the game clock never goes back, never freezes, and one
+// reckoning never moves it by more than a day (the longest wait any feature reads off it).
+TEST(GameClockScenario, ImpossibleDeviceClocksNeitherFreezeNorRewindNorFlingTheGameClock) {
+    struct Device {
+        const char* wall;
+        const char* uptime;
+        const char* boot;
+        const char* script;
+    };
+    const struct {
+        const char* name;
+        Device first, second;
+        double awayMin, awayMax;  // what the second run's start may credit, in seconds
+    } cases[] = {
+        {"saved while the wall clock read 1970, then a restart",
+         {"1970-01-01T00:00:00Z", "5000", "a", ""}, {"2026-06-01T12:00:00Z", "100", "b", ""}, 100, 100},
+        {"saved at 9999-12-31",
+         {"9999-12-31T00:00:00Z", "5000", "a", ""}, {"2026-06-01T12:00:00Z", "5100", "a", ""}, 100, 100},
+        {"a restart with the wall clock a year back",
+         {"2026-06-01T12:00:00Z", "5000", "a", ""}, {"2025-06-01T12:00:00Z", "50", "b", ""}, 50, 50},
+        {"a huge uptime",
+         {"2026-06-01T12:00:00Z", "5000", "a", ""}, {"2026-06-01T13:00:00Z", "1e15", "a", ""}, 86400, 86400},
+        {"an infinite uptime written at the save, then the wall clock a year back",
+         {"2026-06-01T12:00:00Z", "5000", "a", "uptime 1e308\nuptime 1e308\naction save-clock\n"},
+         {"2025-06-01T12:00:00Z", "5100", "a", ""}, 0, 86400},
+        {"no boot identity, the wall clock a day ahead",
+         {"2026-06-01T12:00:00Z", "5000", "", ""}, {"2026-06-02T12:00:00Z", "5600", "", ""}, 600, 600},
+    };
+    auto gameTime = [](const testing_support::ProgramRun& run) {
+        const auto t = engine::DateTime::ParseIso(run.state["ZEBTime"]["UTCNow"].get<std::string>());
+        return t ? t->ToUnixSeconds() : std::nan("");
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir data;
+        auto args = [&](const Device& d) {
+            std::vector<std::string> a{"--headless", "--data-dir", data.path().string(), "--wall-clock", d.wall, "--uptime", d.uptime};
+            if (*d.boot) a.insert(a.end(), {"--boot-id", d.boot});
+            return a;
+        };
+        auto first = RunTarnvale(args(c.first), std::string("frames 2\n") + c.first.script + "quit\n");
+        ASSERT_EQ(first.exitCode, 0) << first.output;
+        // The second run plays a minute: its clock must move by that minute on top of the time away.
+        auto second = RunTarnvale(args(c.second), "frames 1\nwait 60\nquit\n");
+        ASSERT_EQ(second.exitCode, 0) << second.output;
+        EXPECT_EQ(second.output.find("cannot be read"), std::string::npos) << second.output;
+        const double moved = gameTime(second) - gameTime(first);
+        EXPECT_GE(moved, c.awayMin + 60 - 0.5) << second.state["ZEBTime"].dump();
+        EXPECT_LE(moved, c.awayMax + 60 + 0.5) << second.state["ZEBTime"].dump();
+    }
 }

@@ -217,3 +217,20 @@ TEST(SavesScenario, ASecondResetWhileTheNewWorldLoadsIsRefused) {
         EXPECT_EQ(next.exitCode, 0) << next.output;
     }
 }
+
+TEST(SavesScenario, MoneyPastTheLargestAmountSaturatesAndThePrestigeAfterItStaysFinite) {
+    TempDir data;
+    auto run = RunTarnvale(headless(data), "frames 5\naction add-money 1.7e308\naction add-money 1.7e308\n"
+                                           "assert Money == 1.7976931348623157e308\n"
+                                           "assert LifetimeEarnigns == 1.7976931348623157e308\n"
+                                           "action prestige\nframes 20\nassert CurrentCityID == 0\n"
+                                           "assert PrestigePoints > 0\nassert PrestigePoints < 1e300\n"
+                                           "assert PrestidgeManager.TotalPrestigeMultiplier < 1e300\nquit\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    // The next start reads the same finite values, and the first city's free house is still free.
+    auto next = RunTarnvale(headless(data), "frames 5\nassert Money == 0\naction build-house\n"
+                                            "assert HousesManager.HousesBuilt == 1\nquit\n");
+    ASSERT_EQ(next.exitCode, 0) << next.output;
+    EXPECT_TRUE(next.state["PrestigePoints"].is_number()) << next.state["PrestigePoints"];
+    EXPECT_TRUE(next.state["LifetimeEarnigns"].is_number()) << next.state["LifetimeEarnigns"];
+}

@@ -21,6 +21,18 @@ constexpr Int ToIntChecked(double v) {
     return static_cast<Int>(v);
 }
 
+// An amount that can be stored: infinities saturate at the largest finite double of their sign,
+// NaN reads as 0.
+inline double FiniteAmount(double v) {
+    if (std::isnan(v)) return 0;
+    constexpr double kMax = std::numeric_limits<double>::max();
+    return v > kMax ? kMax : (v < -kMax ? -kMax : v);
+}
+
+// a + b for economic totals: saturates at the largest finite double instead of overflowing to
+// infinity (from which a prestige would make NaN).
+inline double SaturatingSum(double a, double b) { return FiniteAmount(a + b); }
+
 inline int32_t SaturatingAdd(int32_t a, int32_t b) {
     int64_t r = static_cast<int64_t>(a) + b;
     if (r > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();

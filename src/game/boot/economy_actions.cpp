@@ -125,6 +125,7 @@ std::string AddMoney(const Args& args) {
     if (!GameManager::instance) return kNoWorld;
     const auto amount = args.size() == 1 ? ParseNumber(args[0]) : std::nullopt;
     if (!amount) return "expected one amount of money";
+    if (*amount < 0) return "expected an amount of money >= 0 (money is spent by buying, not by adding less)";
     GameManager::instance->AddMoney(*amount);
     return {};
 }
@@ -133,6 +134,7 @@ std::string AddGold(const Args& args) {
     if (!GoldManager::instance) return kNoWorld;
     const auto amount = args.size() == 1 ? ParseInt(args[0]) : std::nullopt;
     if (!amount) return "expected one whole amount of gold";
+    if (*amount < 0) return "expected an amount of gold >= 0";
     GoldManager::instance->GiveGold(*amount, AnalyticsItemTypes::Reward, "script");
     return {};
 }

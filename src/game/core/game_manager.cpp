@@ -2,8 +2,10 @@
 #include "game/core/game_manager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/core/numeric.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/sched/waits.h"
 #include "engine/time/game_time.h"
@@ -17,22 +19,30 @@
 namespace game {
 
 void GameManager::AddMoney(double amount) {
-    Money += amount;
-    CityEarnings += amount;
-    PrestigeEarnings += amount;
-    LifetimeEarnigns += amount;
-    if (CityManager::instance) BestCityValue = std::max(BestCityValue, CityManager::instance->CityValue());
+    if (std::isnan(amount)) {
+        engine::Log("GameManager: AddMoney of NaN ignored");
+        return;
+    }
+    Money = engine::SaturatingSum(Money, amount);
+    CityEarnings = engine::SaturatingSum(CityEarnings, amount);
+    PrestigeEarnings = engine::SaturatingSum(PrestigeEarnings, amount);
+    LifetimeEarnigns = engine::SaturatingSum(LifetimeEarnigns, amount);
+    if (CityManager::instance) BestCityValue = std::max(BestCityValue, engine::FiniteAmount(CityManager::instance->CityValue()));
     OnMoneyChanged.Invoke();
 }
 
 void GameManager::SubstractMoney(double amount) {
-    Money -= amount;
+    if (std::isnan(amount)) {
+        engine::Log("GameManager: SubstractMoney of NaN ignored");
+        return;
+    }
+    Money = engine::SaturatingSum(Money, -amount);
     OnMoneyChanged.Invoke();
 }
 
 void GameManager::AddPurchases(float interval) {
     const double perSec = PeopleManager::Instance ? PeopleManager::Instance->PurchasesPerSec() : 0;
-    CityPurchasesMade += perSec * interval;
+    CityPurchasesMade = engine::SaturatingSum(CityPurchasesMade, perSec * interval);
 }
 
 double GameManager::CalculateMoneyPerSec() const {

@@ -21,9 +21,10 @@ public:
     static inline engine::Event<> OnMoneyChanged;
 
     static constexpr double kIncomeInterval = 0.05;  // seconds between income ticks
-    // One tick credits at most this much time: a longer gap (a stall, a debugger) is paid by
-    // offline income, never twice.
-    static constexpr double kMaxTickSeconds = 5.0;
+    // One tick credits at most this much time: the offline cap without research (2 h). Offline
+    // income only reckons at start and on return from the background, so a process that stalls
+    // while in front (a slow disk, a debugger) is paid here, as it would be had it been away.
+    static constexpr double kMaxTickSeconds = 2 * 3600.0;
 
     // Set by the boosts while they exist: the factor of the active boosts (1 when unset).
     static inline std::function<double()> BoostValueSource;

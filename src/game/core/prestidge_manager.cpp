@@ -30,7 +30,7 @@ double PrestidgeManager::PrestigePointsToCollectWithBonus() const {
 void PrestidgeManager::Prestige() {
     // The earnings the points come from belong to a world that is already on its way out.
     if (SaveManager::RefuseWhileReplacing("PrestidgeManager: the prestige")) return;
-    PrestigePoints += PrestigePointsToCollectWithBonus();
+    PrestigePoints = engine::SaturatingSum(PrestigePoints, PrestigePointsToCollectWithBonus());
     Prestiges = engine::SaturatingAdd(Prestiges, 1);
     OnPrestige.Invoke();
 }

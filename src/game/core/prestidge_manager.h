@@ -2,11 +2,13 @@
 // value for good, and the restart from the first city.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "engine/app/state_dump.h"
 #include "engine/core/event.h"
+#include "engine/core/numeric.h"
 #include "engine/scene/component.h"
 #include "game/persistence/save_property.h"
 
@@ -39,8 +41,11 @@ public:
 
     // Collects the points earned so far, counts the prestige and fires OnPrestige.
     void Prestige();
-    void GivePrestigePoints(double points) { PrestigePoints += points; }
-    void AddPrestigePoints(double points) { PrestigePoints += points; }
+    void GivePrestigePoints(double points) { AddPrestigePoints(points); }
+    // Points stay finite: NaN is ignored, a sum past the largest double saturates there.
+    void AddPrestigePoints(double points) {
+        if (!std::isnan(points)) PrestigePoints = engine::SaturatingSum(PrestigePoints, points);
+    }
 
     std::vector<SaveProperty> SaveProperties() override;
     void OnSaveLoaded() override {}

@@ -18,11 +18,27 @@ using engine::DateTime;
 using engine::TimeSpan;
 namespace serial = engine::serial;
 
+namespace {
+DateTime Clamp(DateTime t, DateTime lo, DateTime hi) { return t < lo ? lo : (hi < t ? hi : t); }
+
+// No build of this program is older than this day: a wall clock before it is wrong.
+const DateTime kBuiltAfter(2025, 1, 1);
+}  // namespace
+
+DateTime ZEBTime::EarliestTrustedWallClock() { return kBuiltAfter; }
+DateTime ZEBTime::LatestTrustedWallClock() { return kBuiltAfter.AddDays(100 * 365.25); }
+bool ZEBTime::TrustedWallClock(const DateTime& t) {
+    return !(t < EarliestTrustedWallClock()) && !(LatestTrustedWallClock() < t);
+}
+
 ZEBTimeSaveTimes ZEBTimeSaveTimes::Make(bool clear) {
     ZEBTimeSaveTimes t;
+    // Whatever the device says, the record holds values a later run can reckon from.
+    const DateTime lo = ZEBTime::EarliestTrustedWallClock(), hi = ZEBTime::LatestTrustedWallClock();
     t.SaveRealTime = engine::Clocks::UtcNow();
-    t.SaveZEBTime = clear || !ZEBTime::Instance ? t.SaveRealTime : ZEBTime::Instance->UTCNow();
-    t.SaveUptime = ZEBTime::GetElapsedTime();
+    t.SaveZEBTime = Clamp(clear || !ZEBTime::Instance ? t.SaveRealTime : ZEBTime::Instance->UTCNow(), lo, hi);
+    const double uptime = ZEBTime::GetElapsedTime();
+    t.SaveUptime = std::isfinite(uptime) ? std::clamp(uptime, 0.0, ZEBTime::kMaxUptimeSeconds) : 0.0;
     t.SaveBootId = engine::Clocks::BootId();
     return t;
 }
@@ -47,11 +63,13 @@ std::optional<ZEBTimeSaveTimes> ZEBTimeSaveTimes::FromValue(const serial::Value&
     const serial::Value* real = r->find("SaveRealTime");
     const serial::Value* up = r->find("SaveUptime");
     if (!zeb || !zeb->is<DateTime>() || !real || !real->is<DateTime>() || !up || !up->is<double>() ||
-        !std::isfinite(*up->get<double>()) || *up->get<double>() < 0) {
+        !std::isfinite(*up->get<double>()) || *up->get<double>() < 0 || *up->get<double>() > ZEBTime::kMaxUptimeSeconds) {
         error = "SaveTimes lacks a valid SaveZEBTime, SaveRealTime or SaveUptime";
         return std::nullopt;
     }
-    t.SaveZEBTime = *zeb->get<DateTime>();
+    // A game time of an earlier version that ran up to the end of the calendar would never move
+    // again: it is brought back into the span a clock can advance in.
+    t.SaveZEBTime = Clamp(*zeb->get<DateTime>(), ZEBTime::EarliestTrustedWallClock(), ZEBTime::LatestTrustedWallClock());
     t.SaveRealTime = *real->get<DateTime>();
     t.SaveUptime = *up->get<double>();
     if (const serial::Value* boot = r->find("SaveBootId"); boot && boot->is<std::string>()) t.SaveBootId = *boot->get<std::string>();
@@ -93,16 +111,14 @@ bool ZEBTime::LoadSavedTime() {
 double ZEBTime::GetElapsedTime() { return std::floor(engine::Clocks::UptimeSeconds()); }
 
 // A restart resets the uptime, but a device that has since been up longer than at the save shows
-// no drop. The boot identity tells restarts apart from changes of the wall clock; a record without
-// one falls back to comparing the boot moments implied by wall clock minus uptime.
+// no drop. The boot identity tells such restarts apart; without one on either side, an uptime at
+// least the saved one means no restart (a change of the wall clock says nothing about restarts).
 bool ZEBTime::DeviceRestartedSinceSave() const {
     const double uptime = GetElapsedTime();
     if (uptime < SavedTimes.SaveUptime) return true;
     const std::string boot = engine::Clocks::BootId();
     if (!SavedTimes.SaveBootId.empty() && !boot.empty()) return boot != SavedTimes.SaveBootId;
-    const DateTime bootNow = engine::Clocks::UtcNow().AddSeconds(-uptime);
-    const DateTime bootAtSave = SavedTimes.SaveRealTime.AddSeconds(-SavedTimes.SaveUptime);
-    return std::fabs((bootNow - bootAtSave).TotalSeconds()) > kBootSlackSeconds;
+    return false;
 }
 
 double ZEBTime::GetTimeDifference() const {
@@ -111,11 +127,14 @@ double ZEBTime::GetTimeDifference() const {
     if (!DeviceRestartedSinceSave()) {
         away = uptime - SavedTimes.SaveUptime;
     } else {
-        // At least the uptime since the restart has passed; the wall clock may tell more.
-        const double wall = (engine::Clocks::UtcNow() - SavedTimes.SaveRealTime).TotalSeconds();
-        away = std::max(uptime, wall);
+        // At least the uptime since the restart has passed; the wall clock may tell more, when
+        // both its readings are ones a device can have had (not 1970, not the year 9999).
+        const DateTime wallNow = engine::Clocks::UtcNow();
+        const bool trusted = TrustedWallClock(wallNow) && TrustedWallClock(SavedTimes.SaveRealTime);
+        away = trusted ? std::max(uptime, (wallNow - SavedTimes.SaveRealTime).TotalSeconds()) : uptime;
     }
-    return std::max(0.0, away);
+    if (!std::isfinite(away)) away = 0;
+    return std::clamp(away, 0.0, kMaxReckoningSeconds);
 }
 
 DateTime ZEBTime::CalculateTimeByUptime() const { return SavedTimes.SaveZEBTime.AddSeconds(GetTimeDifference()); }

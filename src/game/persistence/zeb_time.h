@@ -29,8 +29,18 @@ struct ZEBTimeSaveTimes {
 class ZEBTime : public engine::Component, public engine::IStateDump {
 public:
     static constexpr const char* SAVE_TIME_KEY = "tarnvale.time";
-    // Two boot moments (wall clock minus uptime) closer than this are the same boot.
-    static constexpr double kBootSlackSeconds = 5.0;
+    // One reckoning of time away credits at most this much: the longest wait any feature reads
+    // off the game clock (a daily reward's 24 h; parcels take at most 8 h, offline income 2 h plus
+    // research). A clock that jumps by years must not push the game clock out of reach.
+    static constexpr double kMaxReckoningSeconds = 24 * 3600.0;
+    // Uptimes beyond a century are not a device's: they are never written into the record.
+    static constexpr double kMaxUptimeSeconds = 100 * 365.25 * 86400;
+
+    // The span of wall-clock times trusted for the restart fallback and for a first run: from
+    // before the first build of this program to a century after.
+    static engine::DateTime EarliestTrustedWallClock();
+    static engine::DateTime LatestTrustedWallClock();
+    static bool TrustedWallClock(const engine::DateTime& t);
 
     using SaveTimes = ZEBTimeSaveTimes;
 
@@ -53,7 +63,8 @@ public:
 
     // The device's uptime in whole seconds.
     static double GetElapsedTime();
-    // Seconds since the saved record, never negative (see the .cpp for the restart rules).
+    // Seconds since the saved record, never negative and never above kMaxReckoningSeconds (see
+    // the .cpp for the restart rules).
     double GetTimeDifference() const;
     engine::DateTime CalculateTimeByUptime() const;
     bool DeviceRestartedSinceSave() const;

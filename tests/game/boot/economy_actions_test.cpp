@@ -66,7 +66,12 @@ TEST_F(EconomyActionsTest, MoneyGoldAndBadAmounts) {
     EXPECT_EQ(Run("add-money", {"lots"}), "expected one amount of money");
     EXPECT_EQ(Run("add-money", {"nan"}), "expected one amount of money");
     EXPECT_EQ(Run("add-money"), "expected one amount of money");
+    // Adding less is no way to spend: it would lower the earnings totals that never go down.
+    EXPECT_EQ(Run("add-money", {"-5"}), "expected an amount of money >= 0 (money is spent by buying, not by adding less)");
+    EXPECT_EQ(Run("add-gold", {"-5"}), "expected an amount of gold >= 0");
     EXPECT_EQ(game().Money, 0);
+    EXPECT_EQ(game().LifetimeEarnigns, 0);
+    EXPECT_EQ(gold().Gold, 25);
 }
 
 TEST_F(EconomyActionsTest, NextCityNeedsTheUnlockAndPrestigeRestarts) {

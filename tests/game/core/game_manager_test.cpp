@@ -83,13 +83,23 @@ TEST_F(GameManagerTest, ATickCreditsTheRealTimeSinceThePreviousOne) {
     EXPECT_NEAR(slow[0], 4 * regular[0], 1e-9);
 }
 
-TEST_F(GameManagerTest, OneTickNeverCreditsMoreThanFiveSeconds) {
-    OpenWithRate(600, 30, 15);
-    stepper.Frames(4);
-    stepper.setFrameSeconds(60);  // a minute-long stall: offline income pays such gaps
-    const auto credits = TickCredits([&] { stepper.Frame(); });
-    ASSERT_EQ(credits.size(), 1u);
-    EXPECT_NEAR(credits[0], 15 * GameManager::kMaxTickSeconds, 1e-9);
+TEST_F(GameManagerTest, AStallIsCreditedUpToTheOfflineCap) {
+    const struct {
+        double stall, credited;
+    } cases[] = {
+        {60, 60},               // a minute-long stall (a slow disk): nothing else would pay it
+        {3 * 3600.0, 2 * 3600.0},  // beyond the offline cap: up to the cap, as when away
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stall);
+        OpenWithRate(600, 30, 15);
+        stepper.setFrameSeconds(0.05);
+        stepper.Frames(4);
+        stepper.setFrameSeconds(c.stall);
+        const auto credits = TickCredits([&] { stepper.Frame(); });
+        ASSERT_EQ(credits.size(), 1u);
+        EXPECT_NEAR(credits[0], 15 * c.credited, 1e-6);
+    }
 }
 
 TEST_F(GameManagerTest, PauseAndResumeRestartTheTickSoTheTimeBetweenIsNotCredited) {
