@@ -9,8 +9,10 @@
 #include "engine/app/app.h"
 #include "engine/input/gestures.h"
 #include "engine/scene/object.h"
+#include "game/world/buildings.h"
 #include "game/world/citizens.h"
 #include "game/world/person_pool.h"
+#include "game/world/vehicle_object.h"
 
 namespace game {
 namespace {
@@ -49,8 +51,24 @@ std::string TapCitizen(const Args& args) {
     return {};
 }
 
+std::string TapCar(const Args& args) {
+    std::string error;
+    const auto index = Index(args, error);
+    if (!index) return error;
+    std::vector<VehicleObject*> driving;
+    if (BuildingsManager::Instance)
+        for (VehicleObject* car : BuildingsManager::Instance->VehiclesObjects)
+            if (car->Driving) driving.push_back(car);
+    if (*index >= driving.size()) return "only " + std::to_string(driving.size()) + " cars are driving";
+    TouchStart(driving[*index]->object());
+    return {};
+}
+
 }  // namespace
 
-void RegisterWorldActions(engine::App& app) { app.RegisterAction("tap-citizen", TapCitizen); }
+void RegisterWorldActions(engine::App& app) {
+    app.RegisterAction("tap-citizen", TapCitizen);
+    app.RegisterAction("tap-car", TapCar);
+}
 
 }  // namespace game

@@ -17,14 +17,10 @@ std::optional<glm::vec3> WalkwayOf(const PlotBuilding* building) {
 }  // namespace
 
 void NavmeshPathManager::awake() {
-    Instance = this;
+    Publish(Instance);
     _houseToBusinessPaths.clear();
     _tramToBusinessPaths.clear();
     pathsComputed_ = 0;
-}
-
-void NavmeshPathManager::onDestroy() {
-    if (Instance == this) Instance = nullptr;
 }
 
 void NavmeshPathManager::LogOnce(const std::string& line) {

@@ -45,7 +45,6 @@ public:
 
 protected:
     void awake() override;
-    void onDestroy() override;
 
 private:
     const engine::nav::NavPath* Cached(std::deque<PathData>& cache, int32_t startId, int32_t targetId, glm::vec3 from,

@@ -31,7 +31,7 @@ nlohmann::json Position(const Citizen& c) {
 }  // namespace
 
 void PersonPool::awake() {
-    Instance = this;
+    Publish(Instance);
     engine::DontDestroyOnLoad(object());
     if (_personTemplates.empty())
         for (int i = 0; i < kFigureColorVariants; ++i) _personTemplates.push_back({i % 2 == 1, i});
@@ -42,22 +42,11 @@ void PersonPool::awake() {
 }
 
 void PersonPool::onEnable() {
-    newPersonSub_ = PeopleManager::OnNewPersonInTown.SubscribeScoped([this](int32_t houseId) { SpawnPerson(houseId); });
-    sceneLoadedSub_ = engine::SceneManager::sceneLoaded.SubscribeScoped([this](engine::Scene&, engine::LoadMode) { RefreshStartPoints(); });
-    cityPrestigeSub_ = CityManager::OnCityPrestige.SubscribeScoped([this] { DeactivateAll(); });
-    prestigeSub_ = PrestidgeManager::OnPrestige.SubscribeScoped([this] { DeactivateAll(); });
+    ListenWhileEnabled(PeopleManager::OnNewPersonInTown, [this](int32_t houseId) { SpawnPerson(houseId); });
+    ListenWhileEnabled(engine::SceneManager::sceneLoaded, [this](engine::Scene&, engine::LoadMode) { RefreshStartPoints(); });
+    ListenWhileEnabled(CityManager::OnCityPrestige, [this] { DeactivateAll(); });
+    ListenWhileEnabled(PrestidgeManager::OnPrestige, [this] { DeactivateAll(); });
     RefreshStartPoints();
-}
-
-void PersonPool::onDisable() {
-    newPersonSub_.Reset();
-    sceneLoadedSub_.Reset();
-    cityPrestigeSub_.Reset();
-    prestigeSub_.Reset();
-}
-
-void PersonPool::onDestroy() {
-    if (Instance == this) Instance = nullptr;
 }
 
 void PersonPool::LogOnce(const std::string& line) {
@@ -185,15 +174,13 @@ void PersonPool::DumpState(nlohmann::json& out) const {
 }
 
 void PersonTouch::onEnable() {
-    touchSub_ = engine::Gestures::OnTouchStart.SubscribeScoped([](const engine::TouchInfo& touch) {
+    ListenWhileEnabled(engine::Gestures::OnTouchStart, [](const engine::TouchInfo& touch) {
         engine::SceneObject* picked = touch.pickedObject.get();
         if (!picked) return;
         if (PersonObject* p = picked->GetComponent<PersonObject>()) p->Touch();
         else if (WalkingPersonObject* w = picked->GetComponent<WalkingPersonObject>()) w->Touch();
     });
 }
-
-void PersonTouch::onDisable() { touchSub_.Reset(); }
 
 void BuildCharactersScene(engine::Scene& scene) {
     engine::SceneObject& o = scene.CreateObject("PersonPool");

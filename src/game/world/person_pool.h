@@ -10,7 +10,6 @@
 #include <glm/glm.hpp>
 
 #include "engine/app/state_dump.h"
-#include "engine/core/event.h"
 #include "engine/scene/component.h"
 
 namespace engine {
@@ -64,8 +63,6 @@ public:
 protected:
     void awake() override;
     void onEnable() override;
-    void onDisable() override;
-    void onDestroy() override;
 
 private:
     template <class T>
@@ -73,7 +70,6 @@ private:
     void LogOnce(const std::string& line);
 
     std::vector<glm::vec3> _startPoints;
-    engine::ScopedSubscription newPersonSub_, sceneLoadedSub_, cityPrestigeSub_, prestigeSub_;
     std::set<std::string> logged_;
     int newcomersSent_ = 0, walkersSent_ = 0;  // since the run began, for the dump
 };
@@ -82,10 +78,6 @@ private:
 class PersonTouch : public engine::Component {
 protected:
     void onEnable() override;
-    void onDisable() override;
-
-private:
-    engine::ScopedSubscription touchSub_;
 };
 
 // The characters scene: the pool, the touch listener and the figures' renderer, kept for the run.

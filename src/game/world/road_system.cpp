@@ -1,7 +1,11 @@
-// Neighbours and lane offsets of the road graph.
+// Neighbours and lane offsets of the road graph; the driving cars in the dump.
 #include "game/world/road_system.h"
 
 #include <algorithm>
+
+#include "engine/scene/transform.h"
+#include "game/world/buildings.h"
+#include "game/world/vehicle_object.h"
 
 namespace game {
 
@@ -35,6 +39,22 @@ glm::vec3 RoadSystem::Offset(const Crossroad& start, const Crossroad& end) const
     const glm::vec3 side = glm::cross(start.position - end.position, glm::vec3(0, 1, 0));
     const float length = glm::length(side);
     return length > 0 ? side / length * offset : glm::vec3(0.0f);
+}
+
+void RoadNetwork::DumpState(nlohmann::json& out) const {
+    nlohmann::json cars = nlohmann::json::array();
+    if (BuildingsManager::Instance)
+        for (const VehicleObject* car : BuildingsManager::Instance->VehiclesObjects) {
+            if (!car->Driving) continue;
+            const glm::vec3 p = car->transform().position();
+            cars.push_back({{"BuildingId", car->BuildingId},
+                            {"Position", {p.x, p.y, p.z}},
+                            {"Speed", car->currentSpeed},
+                            {"From", car->previousCrossId()},
+                            {"To", car->currentCrossId()},
+                            {"State", car->State()}});
+        }
+    out["VehiclesManager"]["DrivingCars"] = std::move(cars);
 }
 
 }  // namespace game

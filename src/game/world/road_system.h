@@ -1,10 +1,11 @@
-// The road graph the cars roam: crossroads, undirected roads, and the lane offset.
+// The road graph the cars roam: crossroads, undirected roads, and the lane offset; the cars on it in the dump.
 #pragma once
 
 #include <vector>
 
 #include <glm/glm.hpp>
 
+#include "engine/app/state_dump.h"
 #include "engine/scene/component.h"
 
 namespace game {
@@ -35,11 +36,14 @@ public:
     glm::vec3 Offset(const Crossroad& start, const Crossroad& end) const;
 };
 
-// The city scene's road graph.
-class RoadNetwork : public engine::Component {
+// The city scene's road graph. The dump lists the cars driving on it under
+// VehiclesManager.DrivingCars.
+class RoadNetwork : public engine::Component, public engine::IStateDump {
 public:
     static inline RoadNetwork* instance = nullptr;
     RoadSystem roadSystem;
+
+    void DumpState(nlohmann::json& out) const override;
 
 protected:
     void awake() override { Publish(instance); }

@@ -1,14 +1,19 @@
-// Parked cars: their purchase look, taps and cones; and the emoji bubble over a car.
+// Cars: their purchase look, taps and cones, the drive round the road graph with its speed control,
+// moods and touches; the emoji bubble over a car and the body's shakes.
 #include "game/world/vehicle_object.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/format.h"
+#include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/input/gestures.h"
+#include "engine/physics/physics.h"
 #include "engine/render/icon_sheet.h"
 #include "engine/render/renderer2d.h"
 #include "engine/render3d/components.h"
@@ -16,16 +21,26 @@
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
 #include "engine/sched/waits.h"
+#include "engine/time/game_time.h"
 #include "engine/tween/tweens.h"
+#include "game/core/people_manager.h"
 #include "game/core/vehicles_manager.h"
+#include "game/platform/haptic_feedback.h"
+#include "game/platform/sfx_manager.h"
 #include "game/world/building_requests.h"
 #include "game/world/buildings.h"
+#include "game/world/citizens.h"
+#include "game/world/city_scene.h"
+#include "game/world/person_pool.h"
+#include "game/world/road_system.h"
 
 namespace game {
 
 namespace {
 constexpr int kBubbleOrder = -90;  // over the city name, under the interface
-}
+
+const RoadSystem* Roads() { return RoadNetwork::instance ? &RoadNetwork::instance->roadSystem : nullptr; }
+}  // namespace
 
 const std::vector<engine::render::Sprite>& Emojis::Of(QuoteType type) const {
     switch (type) {
@@ -129,16 +144,20 @@ VehicleData* VehicleObject::Vehicle() const {
 void VehicleObject::awake() {
     Quote_ = GetComponentInChildren<Quote>(true);
     if (!Quote_) throw std::logic_error(engine::Format("You have to setup quote first on {0}", object().name()));
+    if (vehicleRenderer) _vehAnims = &vehicleRenderer->object().AddComponent<VehicleAnimations>();
 }
 
 void VehicleObject::start() {
     Listen(VehiclesManager::OnVehicleCapacityWarningON, [this] { SetWarningCones(true); });
     Listen(VehiclesManager::OnVehicleCapacityWargningOFF, [this] { SetWarningCones(false); });
     Listen(engine::Gestures::OnSimpleTap, [this](const engine::TouchInfo& t) { OnTap(t); });
+    Listen(engine::Gestures::OnTouchStart, [this](const engine::TouchInfo& t) {
+        if (t.pickedObject.get() == &object()) Touched();
+    });
     StartRoutine(PurchaseLook());
+    StartRoutine(StuckCheck());
+    StartRoutine(IdleBubbles());
 }
-
-void VehicleObject::Drive() { Driving = true; }
 
 void VehicleObject::SetWarningCones(bool on) { cones_.Show(*this, on); }
 
@@ -158,6 +177,335 @@ engine::Routine VehicleObject::PurchaseLook() {
         co_await engine::Seconds(1);
     }
     setGrey(0);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+bool VehicleAnimations::Busy() const { return engine::Tweens::IsTweening(transform()); }
+
+void VehicleAnimations::AngryAnimation() {
+    if (Busy()) return;
+    engine::Tweens::ShakeRotation(transform(), 1.0f, glm::vec3(0, 0, 20), 20, false).OnComplete([this] {
+        transform().setLocalRotation(glm::quat(1, 0, 0, 0));
+    });
+}
+
+void VehicleAnimations::HappyAnimation() {
+    if (Busy()) return;
+    engine::Tweens::ShakeRotation(transform(), 1.5f, glm::vec3(20, 0, 0), 10, true).OnComplete([this] {
+        transform().setLocalRotation(glm::quat(1, 0, 0, 0));
+    });
+}
+
+void VehicleAnimations::WorryAnimation() {
+    if (Busy()) return;
+    const glm::vec3 rest = transform().localPosition();
+    engine::Tweens::LocalMoveTo(transform(), rest + glm::vec3(0, 0.5f, 0), 0.2f).SetEase(engine::Ease::OutBack).OnComplete([this, rest] {
+        engine::Tweens::LocalMoveTo(transform(), rest, 0.2f).SetDelay(0.2f).SetEase(engine::Ease::OutBack);
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+
+float VehicleObject::BaseSpeed() {
+    if (!(_baseSpeed > 0)) {
+        _baseSpeed = engine::Random::Range(5.0f, 10.0f);
+        if (_baseSpeed >= 10.0f) _baseSpeed = std::nextafter(10.0f, 5.0f);
+    }
+    return _baseSpeed;
+}
+
+void VehicleObject::Drive() {
+    if (Driving) return;
+    const RoadSystem* roads = Roads();
+    if (!roads || parkingExitPoints.size() < 2 || !roads->CrossroadByID(parkingExitPoints[0]) ||
+        !roads->CrossroadByID(parkingExitPoints[1])) {
+        engine::Log("VehicleObject: " + object().name() + " has no way out of its garage; it stays parked");
+        return;
+    }
+    SetNextCross();
+    Driving = true;
+    _lastPosition = transform().position();
+}
+
+glm::vec3 VehicleObject::DestinationAt(int previous, int current, int next) const {
+    const RoadSystem* roads = Roads();
+    const RoadSystem::Crossroad* p = roads->CrossroadByID(previous);
+    const RoadSystem::Crossroad* c = roads->CrossroadByID(current);
+    const RoadSystem::Crossroad* n = roads->CrossroadByID(next);
+    if (!c) return _destinationPoint;
+    if (!p || !n) return c->position;
+    const glm::vec3 a = roads->Offset(*p, *c), b = roads->Offset(*c, *n), s = a + b;
+    const float limit = std::abs(roads->offset * 1.2f);
+    // Straight on: beside the centre on the incoming lane; a turn: where the two lanes meet.
+    return c->position + ((std::abs(s.x) > limit || std::abs(s.z) > limit) ? a : s);
+}
+
+void VehicleObject::SetNextCross() {
+    const RoadSystem* roads = Roads();
+    _currentExitPoint += 1;
+    if (_currentExitPoint == 0) {
+        _currentCrossId = parkingExitPoints[0];
+        _nextCrossId = parkingExitPoints[1];
+        const RoadSystem::Crossroad* c = roads->CrossroadByID(_currentCrossId);
+        const RoadSystem::Crossroad* n = roads->CrossroadByID(_nextCrossId);
+        _destinationPoint = c->position + roads->Offset(*c, *n);
+        return;
+    }
+    if (_nextCrossId >= 0) {
+        _previousCrossId = _currentCrossId;
+        _currentCrossId = _nextCrossId;
+    }
+    ChooseNextCross();
+    _destinationPoint = DestinationAt(_previousCrossId, _currentCrossId, _nextCrossId);
+}
+
+void VehicleObject::ChooseNextCross() {
+    if (_currentExitPoint < static_cast<int>(parkingExitPoints.size()) - 1) {
+        _nextCrossId = parkingExitPoints[static_cast<size_t>(_currentExitPoint + 1)];
+        return;
+    }
+    const std::vector<const RoadSystem::Crossroad*> next = Roads()->PossibleNextCrossroads(_currentCrossId, _previousCrossId);
+    if (next.empty()) {
+        _nextCrossId = _previousCrossId;  // a lone crossroad: back the way it came
+        return;
+    }
+    _nextCrossId = next[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(next.size())))]->cross_id;
+}
+
+void VehicleObject::SetCarPosition(glm::vec3 position, int prev, int curr) {
+    if (!Roads()) return;
+    transform().setPosition(position);
+    _previousCrossId = prev;
+    _currentCrossId = curr;
+    _currentExitPoint = std::max(_currentExitPoint, static_cast<int>(parkingExitPoints.size()));
+    ChooseNextCross();
+    _destinationPoint = DestinationAt(_previousCrossId, _currentCrossId, _nextCrossId);
+    _bezierActive = false;
+    FaceTowards(_destinationPoint);
+}
+
+void VehicleObject::FaceTowards(glm::vec3 point) {
+    const glm::vec3 d = point - transform().position();
+    if (d.x * d.x + d.z * d.z < 1e-8f) return;
+    transform().setRotation(glm::quat(glm::vec3(0, std::atan2(d.x, d.z), 0)));
+}
+
+glm::vec3 VehicleObject::CurvePoint(float t) const { return t * t * _p0 + 2 * t * (1 - t) * _p1 + (1 - t) * (1 - t) * _p2; }
+
+void VehicleObject::update() {
+    if (Driving) Move(static_cast<float>(engine::Time::deltaTime()));
+}
+
+void VehicleObject::Move(float dt) {
+    if (!Driving || !Roads()) return;
+    const glm::vec3 at = transform().position();
+    if (!_bezierActive && glm::distance(at, _destinationPoint) < kCurveStart) {
+        _p2 = at;
+        _p1 = _destinationPoint;
+        SetNextCross();
+        const float d = glm::distance(_p1, _destinationPoint);
+        _p0 = _p1 + (_destinationPoint - _p1) * (d > 0 ? std::clamp(kCurveStart / d, 0.0f, 1.0f) : 0.0f);
+        _t = 0;
+        _bezierLength = 0;
+        for (int i = 0; i < 10; ++i) _bezierLength += glm::distance(CurvePoint(i * 0.1f), CurvePoint((i + 1) * 0.1f));
+        _bezierActive = true;
+    }
+    if (_bezierActive) {
+        // A curve of (almost) no length is over at once: dividing by it would give no place at all.
+        if (_bezierLength < 1e-4f) _t = 1;
+        else _t += currentSpeed * dt / _bezierLength;
+        if (_t >= 1) {
+            _bezierActive = false;
+            FaceTowards(_destinationPoint);
+            return;
+        }
+        transform().setPosition(CurvePoint(_t));
+        if (_t + 0.1f <= 1) FaceTowards(CurvePoint(_t + 0.1f));
+        return;
+    }
+    const glm::vec3 to = _destinationPoint - at;
+    const float d = glm::length(to);
+    const float step = currentSpeed * dt;
+    if (d > 0) transform().setPosition(step >= d ? _destinationPoint : at + to * (step / d));
+}
+
+void VehicleObject::Brake(double now, float fixedDt) {
+    _lastStopping = now;
+    _brakingNow = true;
+    currentSpeed = std::max(0.0f, currentSpeed - StoppingSpeed * fixedDt);
+    _canAccelerateTime = now + 0.25;
+    if (lights) lights->SetActive(true);
+}
+
+void VehicleObject::SpeedUp(double now, float fixedDt) {
+    _accelerating = true;
+    if (lights) lights->SetActive(false);
+    if (now < _canAccelerateTime) return;
+    currentSpeed = std::min(BaseSpeed(), currentSpeed + AcceleratingSpeed * fixedDt);
+}
+
+void VehicleObject::fixedUpdate() {
+    if (Driving) ControlSpeed(static_cast<float>(engine::Time::fixedDeltaTime()), engine::Time::fixedTime());
+}
+
+bool VehicleObject::Queue(std::deque<double>& times, double now, double within) {
+    times.push_back(now);
+    if (times.size() < 5) return false;
+    const double oldest = times.front();
+    times.pop_front();
+    if (now - oldest >= within) return false;
+    times.clear();
+    return true;
+}
+
+void VehicleObject::StoppedBehindCar(VehicleObject& ahead, double now) {
+    if (!Queue(_stoppingQueue, now, MaxTimeForAngry)) return;
+    if (Quote_) Quote_->ShowQuote(QuoteType::Angry, 1);
+    if (_vehAnims) _vehAnims->AngryAnimation();
+    if (ahead.Quote_) ahead.Quote_->ShowQuote(QuoteType::Laugh, 0.25f);
+}
+
+void VehicleObject::ControlSpeed(float fixedDt, double now) {
+    if (!Driving) return;
+    _brakingNow = false;
+    if (_forceMove) {
+        // Stuck: it pushes on, but never into a car going its own way (that one is a queue, not a knot).
+        const engine::Ray ray{transform().position() + glm::vec3(0, 1, 0), transform().forward()};
+        const auto hit = engine::physics::Physics::Raycast(ray, kProbeLength, engine::physics::LayerBit(kVehiclesLayer));
+        const VehicleObject* ahead = hit && hit->object ? hit->object->GetComponent<VehicleObject>() : nullptr;
+        if (ahead && glm::dot(ahead->transform().forward(), transform().forward()) > 0.7f && hit->distance < kTakeOverDistance)
+            Brake(now, fixedDt);
+        else
+            SpeedUp(now, fixedDt);
+        return;
+    }
+    const engine::Ray ray{transform().position() + glm::vec3(0, 1, 0), transform().forward()};
+    const auto hit = engine::physics::Physics::Raycast(ray, kProbeLength, engine::physics::LayerBit(kVehiclesLayer));
+    if (VehicleObject* ahead = hit && hit->object ? hit->object->GetComponent<VehicleObject>() : nullptr) {
+        if (hit->distance < kTakeOverDistance && currentSpeed > ahead->currentSpeed) currentSpeed = ahead->currentSpeed;
+        if (_accelerating) {
+            _accelerating = false;
+            StoppedBehindCar(*ahead, now);
+        }
+        Brake(now, fixedDt);
+    } else if (!_tutorialStopping) {
+        if (TutorialStopAhead(ray)) {
+            _tutorialStoppingTime = static_cast<float>(now);
+            _tutorialStopping = true;
+            if (Quote_ && Quote_->CanShow())
+                if (const engine::render::IconSheet* sheet = engine::render::IconSheet::Default())
+                    if (const engine::render::Sprite* mad = sheet->Find("MadEmoji")) Quote_->ShowQuote(*mad, 2.5f);
+            SfxManager::Play("WorldCarHornAngry");
+            HapticFeedback::Trigger(FeedbackType::Warning);
+            if (_vehAnims) _vehAnims->AngryAnimation();
+            Brake(now, fixedDt);
+        } else {
+            SpeedUp(now, fixedDt);
+        }
+    } else {
+        if (now - _tutorialStoppingTime > _tutorialStoppingInverval) _tutorialStopping = false;
+        Brake(now, fixedDt);
+    }
+    NewcomerContacts(now, fixedDt);
+}
+
+bool VehicleObject::TutorialStopAhead(const engine::Ray& ray) const {
+    if (!BuildStoreTutorialPep || !TutorialRunning || !TutorialRunning()) return false;
+    if (!PeopleManager::Instance || PeopleManager::Instance->People() >= 1) return false;
+    const auto hit = engine::physics::Physics::Raycast(ray, 10);
+    return hit && hit->object && hit->object->parent() && hit->object->parent()->IsChildOf(*BuildStoreTutorialPep);
+}
+
+void VehicleObject::NewcomerContacts(double now, float fixedDt) {
+    std::set<const PersonObject*> inside;
+    if (PersonPool::Instance)
+        for (const PersonObject* p : PersonPool::Instance->PeoplePool) {
+            if (!p->object().activeInHierarchy()) continue;
+            const glm::vec3 local = transform().InverseTransformPoint(p->transform().position());
+            if (std::abs(local.x) < kTriggerHalfWidth && local.z > 0 && local.z < kTriggerReach) inside.insert(p);
+        }
+    for (const PersonObject* p : inside) {
+        if (_personsInside.count(p)) continue;
+        _lastPersonCollision = now;
+        if (Queue(_personCollisionQueue, now, MaxTimeForPersonCollision) && Quote_ && Quote_->ShowQuote(QuoteType::Worry, 0.75f) &&
+            _vehAnims)
+            _vehAnims->WorryAnimation();
+    }
+    _personsInside = std::move(inside);
+    if (!_personsInside.empty()) Brake(now, fixedDt);
+}
+
+engine::Routine VehicleObject::StuckCheck() {
+    for (;;) {
+        co_await engine::Seconds(engine::Random::Range(0.25, 0.75));
+        if (!Driving) continue;
+        const glm::vec3 at = transform().position();
+        _forceMove = glm::distance(at, _lastPosition) < 0.05f;
+        _lastPosition = at;
+    }
+}
+
+engine::Routine VehicleObject::IdleBubbles() {
+    for (;;) {
+        co_await engine::Seconds(engine::Random::Range(15.0, 30.0));
+        if (!PeopleManager::Instance || PeopleManager::Instance->People() < 1 || !Quote_) continue;
+        const double now = engine::Time::time();
+        if (Driving) {
+            const bool calm = (_lastStopping < 0 || now - _lastStopping > 10) && (_lastPersonCollision < 0 || now - _lastPersonCollision > 10);
+            if (!calm) continue;
+            const float r = engine::Random::Value();
+            if (r < 0.2f || r >= 0.9f) {
+                Quote_->ShowQuote(r < 0.2f ? QuoteType::Laugh : QuoteType::Love, 1);
+                if (_vehAnims) _vehAnims->HappyAnimation();
+            } else if (Quote_->ShowQuote(QuoteType::Smile, 1) && _vehAnims) {
+                _vehAnims->HappyAnimation();
+            }
+        } else if (VehiclesManager::Instance && VehiclesManager::Instance->CanBuildVehicle()) {
+            Quote_->ShowQuote(QuoteType::Angry, 1);
+        }
+    }
+}
+
+void VehicleObject::Touched() {
+    if (!Driving || !Quote_) return;
+    const float r = engine::Random::Value();
+    bool shown = false;
+    if (r < 0.25f) {
+        shown = Quote_->ShowQuote(QuoteType::Angry, 1);
+        if (shown) {
+            if (_vehAnims) _vehAnims->AngryAnimation();
+            SfxManager::Play("WorldCarHornAngry");
+            HapticFeedback::Trigger(FeedbackType::Warning);
+        }
+    } else {
+        shown = Quote_->ShowQuote(r < 0.3f ? QuoteType::Laugh : r < 0.9f ? QuoteType::Smile : QuoteType::Love, 1);
+        if (shown) {
+            if (_vehAnims) _vehAnims->HappyAnimation();
+            SfxManager::Play("WorldCarHornHappy");
+            HapticFeedback::Trigger(FeedbackType::HeavyImpact);
+        }
+    }
+    if (shown && VehiclesManager::Instance) VehiclesManager::Instance->CarTaps += 1;
+}
+
+void VehicleObject::LoveAnimation() {
+    if (!Quote_ || !Quote_->ShowQuote(QuoteType::Love, 1)) return;
+    if (_vehAnims) _vehAnims->HappyAnimation();
+    SfxManager::Play("WorldCarHornHappy");
+    HapticFeedback::Trigger(FeedbackType::HeavyImpact);
+}
+
+void VehicleObject::HappyAnimation() {
+    if (Quote_ && Quote_->ShowQuote(QuoteType::Smile, 1) && _vehAnims) _vehAnims->HappyAnimation();
+}
+
+std::string VehicleObject::State() const {
+    if (!Driving) return "parked";
+    if (_forceMove) return "forced";
+    if (_currentExitPoint < static_cast<int>(parkingExitPoints.size()) - 1) return "leaving";
+    if (_brakingNow) return "braking";
+    return "driving";
 }
 
 }  // namespace game

@@ -1,8 +1,13 @@
 // The cars of a city: parked in their garages, grey or in colour by affordability, tapped to open
-// the building panel, with warning cones and an emoji bubble. Driving comes with the traffic.
+// the building panel; once bought they leave the garage and roam the road graph, keeping their
+// lane, rounding corners on short curves, braking for cars and newcomers ahead, with an emoji
+// bubble, shakes and the horn for their moods and touches.
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +20,7 @@
 #include "game/world/info_cone.h"
 
 namespace engine {
+struct Ray;
 class SceneObject;
 struct TouchInfo;
 namespace render3d {
@@ -63,34 +69,121 @@ private:
     int layer_ = 0;
 };
 
+class PersonObject;
+
+// The shakes and hops of a car's body; each plays only while no other tween moves the body.
+class VehicleAnimations : public engine::Component {
+public:
+    void AngryAnimation();
+    void HappyAnimation();
+    void WorryAnimation();
+
+private:
+    bool Busy() const;
+};
+
 class VehicleObject : public engine::Component {
 public:
     static constexpr const char* GrayscalePropertyName = "_Grayscale";
+    static constexpr float StoppingSpeed = 2;       // units/s lost per second of braking
+    static constexpr float AcceleratingSpeed = 5;   // units/s gained per second
+    static constexpr float MaxTimeForPersonCollision = 10;
+    static constexpr float MaxTimeForAngry = 10;
+    static constexpr float kProbeLength = 4;        // the ray ahead, from 1 unit above the car
+    static constexpr float kTakeOverDistance = 3.5f;
+    static constexpr float kCurveStart = 2;         // a curve begins this far before a lane point
+    // Newcomers this close ahead of the car's centre (half width, reach) make it brake.
+    static constexpr float kTriggerHalfWidth = 1.1f, kTriggerReach = 3.2f;
+
+    // The first-city tutorial's walking citizen, when the tutorial has placed one; cars stop for
+    // it while the tutorial runs and the city has nobody yet.
+    static inline engine::SceneObject* BuildStoreTutorialPep = nullptr;
+    static inline std::function<bool()> TutorialRunning;
 
     int32_t BuildingId = -1;
     bool Driving = false;
     engine::render3d::MeshRenderer* vehicleRenderer = nullptr;
     std::vector<int> parkingExitPoints;
     engine::SceneObject* lights = nullptr;
+    float currentSpeed = 0;
+    float _baseSpeed = -1;
+    float _tutorialStoppingInverval = 1.5f;
 
     VehicleData* Vehicle() const;
     VehicleData* Record() const { return Vehicle(); }
     Quote* quote() const { return Quote_; }
-    // Starts the car (the garage calls it). Until the traffic runs it stays where it is parked.
+    // Its cruising speed: drawn from [5, 10) the first time it is needed unless set.
+    float BaseSpeed();
+    // Starts the car (the garage calls it): out along the exit route, then roaming.
     void Drive();
     void SetWarningCones(bool on);
+    // Puts a driving car on the graph at `position`, coming from `prev` toward `curr`.
+    void SetCarPosition(glm::vec3 position, int prev, int curr);
+    void LoveAnimation();
+    void HappyAnimation();
+    // A finger coming down on the car (driving: a bubble, the horn, a tap counted).
+    void Touched();
+
+    int previousCrossId() const { return _previousCrossId; }
+    int currentCrossId() const { return _currentCrossId; }
+    int nextCrossId() const { return _nextCrossId; }
+    glm::vec3 destinationPoint() const { return _destinationPoint; }
+    bool braking() const { return _brakingNow; }
+    bool forceMove() const { return _forceMove; }
+    bool bezierActive() const { return _bezierActive; }
+    bool tutorialStopping() const { return _tutorialStopping; }
+    // "leaving" (the exit route), "driving", "braking", "forced" or "parked", for the dump.
+    std::string State() const;
+
+    // One step of each loop, for the frame and fixed step (and tests).
+    void Move(float dt);
+    void ControlSpeed(float fixedDt, double now);
 
 protected:
     // Build it inactive, set the fields, then activate: the bubble is looked up when it wakes.
     void awake() override;
     void start() override;
+    void update() override;
+    void fixedUpdate() override;
 
 private:
     void OnTap(const engine::TouchInfo& touch);
     engine::Routine PurchaseLook();
+    engine::Routine StuckCheck();
+    engine::Routine IdleBubbles();
+    void SetNextCross();
+    void ChooseNextCross();
+    glm::vec3 DestinationAt(int previous, int current, int next) const;
+    void FaceTowards(glm::vec3 point);
+    glm::vec3 CurvePoint(float t) const;
+    void Brake(double now, float fixedDt);
+    void SpeedUp(double now, float fixedDt);
+    void StoppedBehindCar(VehicleObject& ahead, double now);
+    void NewcomerContacts(double now, float fixedDt);
+    bool TutorialStopAhead(const engine::Ray& ray) const;
+    static bool Queue(std::deque<double>& times, double now, double within);
 
     Quote* Quote_ = nullptr;
     WarningCones cones_;
+    VehicleAnimations* _vehAnims = nullptr;
+
+    int _previousCrossId = -1, _currentCrossId = -1, _nextCrossId = -1;
+    glm::vec3 _destinationPoint{0.0f};
+    int _currentExitPoint = -1;
+    float _tutorialStoppingTime = 0;
+    bool _tutorialStopping = false;
+    bool _bezierActive = false;
+    glm::vec3 _p0{0.0f}, _p1{0.0f}, _p2{0.0f};
+    float _t = 0, _bezierLength = 0;
+    double _canAccelerateTime = 0;
+    bool _accelerating = false;
+    double _lastStopping = -1;
+    bool _forceMove = false;
+    bool _brakingNow = false;  // the last physics step braked
+    glm::vec3 _lastPosition{0.0f};
+    double _lastPersonCollision = -1;
+    std::deque<double> _personCollisionQueue, _stoppingQueue;
+    std::set<const PersonObject*> _personsInside;
 };
 
 }  // namespace game
