@@ -2,6 +2,8 @@
 // houses, walkers leave full houses for a store, and touches reach the citizens.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "support/program.h"
 
 using testing_support::RunTarnvale;
@@ -40,5 +42,34 @@ TEST(LivingCityScenario, NewcomersRunHomeAndWalkersGoShopping) {
     for (const auto& walker : run.state["PersonPool"]["Walkers"]) {
         EXPECT_EQ(walker["Position"].size(), 3u);
         EXPECT_TRUE(walker["State"].is_string());
+    }
+}
+
+TEST(LivingCityScenario, BoughtCarsLeaveTheirGarageAndDriveForAnHour) {
+    TempDir data;
+    const auto run = RunTarnvale(headless(data),
+                                 "frames 10\n"
+                                 "action add-money 1e12\n"
+                                 "action build-house\n"
+                                 "action build-store\n"
+                                 "action build-car\n"
+                                 "action build-car\n"
+                                 "action build-car\n"
+                                 "wait 10\n"
+                                 "assert VehiclesManager.VehiclesBuilt == 3\n"
+                                 "action tap-car 0\n"
+                                 "assert CarTaps == 1\n"  // its bubble was free
+                                 "action tap-car 0\n"
+                                 "assert CarTaps == 1\n"  // and now it is up
+                                 "wait 1h\n"
+                                 "quit\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const auto& cars = run.state["VehiclesManager"]["DrivingCars"];
+    ASSERT_EQ(cars.size(), 3u);
+    for (const auto& car : cars) {
+        EXPECT_NE(car["State"], "parked");
+        EXPECT_NE(car["State"], "leaving");
+        EXPECT_GT(car["To"].get<int>(), -1);
+        for (const auto& v : car["Position"]) EXPECT_TRUE(std::isfinite(v.get<double>()));
     }
 }

@@ -145,6 +145,7 @@ void VehicleObject::awake() {
     Quote_ = GetComponentInChildren<Quote>(true);
     if (!Quote_) throw std::logic_error(engine::Format("You have to setup quote first on {0}", object().name()));
     if (vehicleRenderer) _vehAnims = &vehicleRenderer->object().AddComponent<VehicleAnimations>();
+    collider_ = GetComponent<engine::physics::BoxCollider>();
 }
 
 void VehicleObject::start() {
@@ -291,6 +292,16 @@ void VehicleObject::FaceTowards(glm::vec3 point) {
     transform().setRotation(glm::quat(glm::vec3(0, std::atan2(d.x, d.z), 0)));
 }
 
+void VehicleObject::StartCurve(glm::vec3 p0, glm::vec3 p1, glm::vec3 p2) {
+    _p0 = p0;
+    _p1 = p1;
+    _p2 = p2;
+    _t = 0;
+    _bezierLength = 0;
+    for (int i = 0; i < 10; ++i) _bezierLength += glm::distance(CurvePoint(i * 0.1f), CurvePoint((i + 1) * 0.1f));
+    _bezierActive = true;
+}
+
 glm::vec3 VehicleObject::CurvePoint(float t) const { return t * t * _p0 + 2 * t * (1 - t) * _p1 + (1 - t) * (1 - t) * _p2; }
 
 void VehicleObject::update() {
@@ -305,11 +316,7 @@ void VehicleObject::Move(float dt) {
         _p1 = _destinationPoint;
         SetNextCross();
         const float d = glm::distance(_p1, _destinationPoint);
-        _p0 = _p1 + (_destinationPoint - _p1) * (d > 0 ? std::clamp(kCurveStart / d, 0.0f, 1.0f) : 0.0f);
-        _t = 0;
-        _bezierLength = 0;
-        for (int i = 0; i < 10; ++i) _bezierLength += glm::distance(CurvePoint(i * 0.1f), CurvePoint((i + 1) * 0.1f));
-        _bezierActive = true;
+        StartCurve(_p1 + (_destinationPoint - _p1) * (d > 0 ? std::clamp(kCurveStart / d, 0.0f, 1.0f) : 0.0f), _p1, _p2);
     }
     if (_bezierActive) {
         // A curve of (almost) no length is over at once: dividing by it would give no place at all.
@@ -369,21 +376,21 @@ void VehicleObject::StoppedBehindCar(VehicleObject& ahead, double now) {
 void VehicleObject::ControlSpeed(float fixedDt, double now) {
     if (!Driving) return;
     _brakingNow = false;
+    const engine::Ray ray{transform().position() + glm::vec3(0, kProbeHeight, 0), transform().forward()};
+    float distance = 0;
+    VehicleObject* ahead = CarAhead(ray, distance);
     if (_forceMove) {
-        // Stuck: it pushes on, but never into a car going its own way (that one is a queue, not a knot).
-        const engine::Ray ray{transform().position() + glm::vec3(0, 1, 0), transform().forward()};
-        const auto hit = engine::physics::Physics::Raycast(ray, kProbeLength, engine::physics::LayerBit(kVehiclesLayer));
-        const VehicleObject* ahead = hit && hit->object ? hit->object->GetComponent<VehicleObject>() : nullptr;
-        if (ahead && glm::dot(ahead->transform().forward(), transform().forward()) > 0.7f && hit->distance < kTakeOverDistance)
+        // Stuck: it pushes on through the knot, but never into a car going its own way that can
+        // still move (that one is a queue, not a knot).
+        if (ahead && !ahead->_forceMove && glm::dot(ahead->transform().forward(), transform().forward()) > 0.7f &&
+            distance < kTakeOverDistance)
             Brake(now, fixedDt);
         else
             SpeedUp(now, fixedDt);
         return;
     }
-    const engine::Ray ray{transform().position() + glm::vec3(0, 1, 0), transform().forward()};
-    const auto hit = engine::physics::Physics::Raycast(ray, kProbeLength, engine::physics::LayerBit(kVehiclesLayer));
-    if (VehicleObject* ahead = hit && hit->object ? hit->object->GetComponent<VehicleObject>() : nullptr) {
-        if (hit->distance < kTakeOverDistance && currentSpeed > ahead->currentSpeed) currentSpeed = ahead->currentSpeed;
+    if (ahead) {
+        if (distance < kTakeOverDistance && currentSpeed > ahead->currentSpeed) currentSpeed = ahead->currentSpeed;
         if (_accelerating) {
             _accelerating = false;
             StoppedBehindCar(*ahead, now);
@@ -408,6 +415,40 @@ void VehicleObject::ControlSpeed(float fixedDt, double now) {
         Brake(now, fixedDt);
     }
     NewcomerContacts(now, fixedDt);
+}
+
+VehicleObject* VehicleObject::CarAhead(const engine::Ray& ray, float& distance) const {
+    if (!BuildingsManager::Instance) return nullptr;
+    // The probe looks for cars only, so it asks their colliders alone (a city has a few dozen
+    // cars and hundreds of other colliders); the same test as a ray cast on the cars' layer.
+    VehicleObject* hitCar = nullptr;
+    float best = kProbeLength;
+    for (VehicleObject* other : BuildingsManager::Instance->VehiclesObjects) {
+        if (other == this || !other->collider_ || !other->collider_->isActiveAndEnabled()) continue;
+        const glm::mat4 toLocal = other->transform().worldToLocalMatrix();
+        const engine::Ray local{glm::vec3(toLocal * glm::vec4(ray.origin, 1.0f)), glm::vec3(toLocal * glm::vec4(ray.direction, 0.0f))};
+        const std::optional<engine::BoxEntry> entry = engine::IntersectRayBox(local, other->collider_->localBounds());
+        if (entry && entry->distance <= best) {
+            best = entry->distance;
+            hitCar = other;
+        }
+    }
+    if (hitCar) {
+        distance = best;
+        return hitCar;
+    }
+    // The ray does not see a car it starts inside: one that cut in at a corner and now stands
+    // on this car's nose. Whichever of the two has the other in front waits for it.
+    VehicleObject* nearest = nullptr;
+    for (VehicleObject* other : BuildingsManager::Instance->VehiclesObjects) {
+        if (other == this || !other->Driving) continue;
+        const glm::vec3 local = transform().InverseTransformPoint(other->transform().position());
+        if (local.z > 0 && local.z < kBodyReach && std::abs(local.x) < kBodyHalfWidth && (!nearest || local.z < distance)) {
+            nearest = other;
+            distance = local.z;
+        }
+    }
+    return nearest;
 }
 
 bool VehicleObject::TutorialStopAhead(const engine::Ray& ray) const {

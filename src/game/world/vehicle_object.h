@@ -26,6 +26,9 @@ struct TouchInfo;
 namespace render3d {
 class MeshRenderer;
 }
+namespace physics {
+class BoxCollider;
+}
 }  // namespace engine
 
 namespace game {
@@ -89,11 +92,14 @@ public:
     static constexpr float AcceleratingSpeed = 5;   // units/s gained per second
     static constexpr float MaxTimeForPersonCollision = 10;
     static constexpr float MaxTimeForAngry = 10;
-    static constexpr float kProbeLength = 4;        // the ray ahead, from 1 unit above the car
+    static constexpr float kProbeLength = 4;        // the ray ahead, from half a unit above the car
+    static constexpr float kProbeHeight = 0.5f;     // (our cars are under a unit tall)
     static constexpr float kTakeOverDistance = 3.5f;
     static constexpr float kCurveStart = 2;         // a curve begins this far before a lane point
     // Newcomers this close ahead of the car's centre (half width, reach) make it brake.
     static constexpr float kTriggerHalfWidth = 1.1f, kTriggerReach = 3.2f;
+    // Another car's centre this close in front (half width, reach) is on this car's nose.
+    static constexpr float kBodyHalfWidth = 1.0f, kBodyReach = 2.6f;
 
     // The first-city tutorial's walking citizen, when the tutorial has placed one; cars stop for
     // it while the tutorial runs and the city has nobody yet.
@@ -135,6 +141,8 @@ public:
     // "leaving" (the exit route), "driving", "braking", "forced" or "parked", for the dump.
     std::string State() const;
 
+    // A corner from p2 (where the car is) round p1 to p0.
+    void StartCurve(glm::vec3 p0, glm::vec3 p1, glm::vec3 p2);
     // One step of each loop, for the frame and fixed step (and tests).
     void Move(float dt);
     void ControlSpeed(float fixedDt, double now);
@@ -161,11 +169,14 @@ private:
     void StoppedBehindCar(VehicleObject& ahead, double now);
     void NewcomerContacts(double now, float fixedDt);
     bool TutorialStopAhead(const engine::Ray& ray) const;
+    // The car the probe meets, or one standing on this car's nose; `distance` to it.
+    VehicleObject* CarAhead(const engine::Ray& ray, float& distance) const;
     static bool Queue(std::deque<double>& times, double now, double within);
 
     Quote* Quote_ = nullptr;
     WarningCones cones_;
     VehicleAnimations* _vehAnims = nullptr;
+    engine::physics::BoxCollider* collider_ = nullptr;  // what other cars' probes meet
 
     int _previousCrossId = -1, _currentCrossId = -1, _nextCrossId = -1;
     glm::vec3 _destinationPoint{0.0f};
