@@ -64,9 +64,12 @@ template <class T>
 T* PersonPool::Create(const std::vector<CitizenTemplate>& templates, int& current, std::vector<T*>& pool) {
     current = templates.empty() ? 0 : (current + 1) % static_cast<int>(templates.size());
     const CitizenTemplate look = templates.empty() ? CitizenTemplate{} : templates[static_cast<size_t>(current)];
-    engine::SceneObject& o = object().CreateChild(std::string(std::is_same_v<T, PersonObject> ? "Person" : "WalkingPerson") +
+    // A root of its own that outlives the scenes: a root's place needs no parent's matrix, and
+    // hundreds of citizens are read and moved every frame.
+    engine::SceneObject& o = engine::CreateObject(std::string(std::is_same_v<T, PersonObject> ? "Person" : "WalkingPerson") +
                                                   std::to_string(pool.size()));
     o.SetActive(false);  // a citizen waits in the pool until it is sent off
+    engine::DontDestroyOnLoad(o);
     o.setLayer(kCitizensLayer);
     o.AddComponent<engine::nav::NavAgent>();
     // A touch target a little larger than the figure, so a finger finds it as it runs.

@@ -145,7 +145,6 @@ void VehicleObject::awake() {
     Quote_ = GetComponentInChildren<Quote>(true);
     if (!Quote_) throw std::logic_error(engine::Format("You have to setup quote first on {0}", object().name()));
     if (vehicleRenderer) _vehAnims = &vehicleRenderer->object().AddComponent<VehicleAnimations>();
-    collider_ = GetComponent<engine::physics::BoxCollider>();
 }
 
 void VehicleObject::start() {
@@ -419,15 +418,16 @@ void VehicleObject::ControlSpeed(float fixedDt, double now) {
 
 VehicleObject* VehicleObject::CarAhead(const engine::Ray& ray, float& distance) const {
     if (!BuildingsManager::Instance) return nullptr;
-    // The probe looks for cars only, so it asks their colliders alone (a city has a few dozen
-    // cars and hundreds of other colliders); the same test as a ray cast on the cars' layer.
+    // The probe meets cars' bodies, not their touch targets (those are a finger wide, wider than a
+    // lane), and only cars: a city has a few dozen of them and hundreds of other colliders.
     VehicleObject* hitCar = nullptr;
     float best = kProbeLength;
     for (VehicleObject* other : BuildingsManager::Instance->VehiclesObjects) {
-        if (other == this || !other->collider_ || !other->collider_->isActiveAndEnabled()) continue;
-        const glm::mat4 toLocal = other->transform().worldToLocalMatrix();
+        const engine::render3d::MeshRenderer* body = other->vehicleRenderer;
+        if (other == this || !body || !body->mesh || !other->object().activeInHierarchy()) continue;
+        const glm::mat4 toLocal = body->transform().worldToLocalMatrix();
         const engine::Ray local{glm::vec3(toLocal * glm::vec4(ray.origin, 1.0f)), glm::vec3(toLocal * glm::vec4(ray.direction, 0.0f))};
-        const std::optional<engine::BoxEntry> entry = engine::IntersectRayBox(local, other->collider_->localBounds());
+        const std::optional<engine::BoxEntry> entry = engine::IntersectRayBox(local, body->mesh->bounds());
         if (entry && entry->distance <= best) {
             best = entry->distance;
             hitCar = other;
@@ -460,12 +460,18 @@ bool VehicleObject::TutorialStopAhead(const engine::Ray& ray) const {
 
 void VehicleObject::NewcomerContacts(double now, float fixedDt) {
     std::set<const PersonObject*> inside;
-    if (PersonPool::Instance)
+    if (PersonPool::Instance) {
+        const glm::vec3 at = transform().position(), forward = transform().forward();
+        const glm::vec3 right(forward.z, 0, -forward.x);
+        const float reach2 = kTriggerReach * kTriggerReach + kTriggerHalfWidth * kTriggerHalfWidth;
         for (const PersonObject* p : PersonPool::Instance->PeoplePool) {
-            if (!p->object().activeInHierarchy()) continue;
-            const glm::vec3 local = transform().InverseTransformPoint(p->transform().position());
-            if (std::abs(local.x) < kTriggerHalfWidth && local.z > 0 && local.z < kTriggerReach) inside.insert(p);
+            if (!p->object().activeSelf()) continue;
+            const glm::vec3 d = p->transform().position() - at;
+            if (d.x * d.x + d.z * d.z > reach2) continue;
+            const float ahead = glm::dot(d, forward), side = glm::dot(d, right);
+            if (std::abs(side) < kTriggerHalfWidth && ahead > 0 && ahead < kTriggerReach) inside.insert(p);
         }
+    }
     for (const PersonObject* p : inside) {
         if (_personsInside.count(p)) continue;
         _lastPersonCollision = now;

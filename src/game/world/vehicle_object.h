@@ -26,9 +26,6 @@ struct TouchInfo;
 namespace render3d {
 class MeshRenderer;
 }
-namespace physics {
-class BoxCollider;
-}
 }  // namespace engine
 
 namespace game {
@@ -176,7 +173,6 @@ private:
     Quote* Quote_ = nullptr;
     WarningCones cones_;
     VehicleAnimations* _vehAnims = nullptr;
-    engine::physics::BoxCollider* collider_ = nullptr;  // what other cars' probes meet
 
     int _previousCrossId = -1, _currentCrossId = -1, _nextCrossId = -1;
     glm::vec3 _destinationPoint{0.0f};
