@@ -46,6 +46,7 @@ struct Parts {
     Mesh torso = engine::render3d::MakeBox({0.5f, 0.62f, 0.3f});
     Mesh head = engine::render3d::MakeBox({0.32f, 0.32f, 0.32f});
     Mesh hair = engine::render3d::MakeBox({0.36f, 0.12f, 0.36f});
+    Mesh blob = BlobShadowMesh(0.42f, 0.42f);
 };
 const Parts& TheParts() {
     static const Parts parts;
@@ -138,6 +139,8 @@ void AppendFigure(std::vector<Vertex>& vertices, std::vector<uint32_t>& indices,
                   int variant) {
     const Parts& parts = TheParts();
     const Colors& c = kVariants[static_cast<size_t>(((variant % kFigureColorVariants) + kFigureColorVariants) % kFigureColorVariants)];
+    // The shadow stays on the ground whatever the figure does.
+    Append(vertices, indices, parts.blob, placement, 0xFFFFFF);
     const glm::mat4 root = placement * Move({0, pose.lift, 0});
     // Legs hang from the hips and swing about them.
     for (const auto& [x, angle] : {std::pair{-0.13f, pose.legLeft}, std::pair{0.13f, pose.legRight}})
@@ -151,9 +154,18 @@ void AppendFigure(std::vector<Vertex>& vertices, std::vector<uint32_t>& indices,
     Append(vertices, indices, parts.hair, body * Move({0, kShoulder - kHip + 0.3f, 0}), c.hair);
 }
 
+Mesh BlobShadowMesh(float halfWidth, float halfLength) {
+    // A thin dark disc just over the ground; lit from above it reads as the soft patch under a
+    // figure or car, so moving things leave the baked shadow map alone.
+    const Mesh disc = engine::render3d::MakeCylinder(1.0f, 0.02f, 10, glm::vec4(0.2f, 0.22f, 0.22f, 1.0f));
+    return engine::render3d::MergeMeshes({{&disc, engine::render3d::PartTransform({0, 0.01f, 0}, {}, {halfWidth, 1, halfLength})}});
+}
+
 void CitizensRenderer::awake() {
     renderer_ = &object().AddComponent<engine::render3d::MeshRenderer>(std::make_shared<Mesh>(),
                                                                        std::make_shared<engine::render3d::Material>());
+    // Figures move every frame: they cast blob shadows of their own and leave the map alone.
+    renderer_->castShadows = false;
 }
 
 void CitizensRenderer::lateUpdate() {

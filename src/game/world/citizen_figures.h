@@ -37,7 +37,10 @@ FigurePose Blend(const FigurePose& a, const FigurePose& b, float t);
 // The pose a citizen shows now, cross-fades included.
 FigurePose PoseOf(const Citizen& citizen, double now);
 
-// Appends one figure wearing colour set `variant`, posed and placed by `placement`.
+// A dark flat patch on the ground under something moving (`halfWidth` across x, `halfLength` along z).
+engine::render3d::Mesh BlobShadowMesh(float halfWidth, float halfLength);
+
+// Appends one figure (and its blob shadow) wearing colour set `variant`, posed and placed by `placement`.
 void AppendFigure(std::vector<engine::render3d::Vertex>& vertices, std::vector<uint32_t>& indices, const glm::mat4& placement,
                   const FigurePose& pose, int variant);
 

@@ -29,6 +29,7 @@
 #include "game/platform/sfx_manager.h"
 #include "game/world/building_requests.h"
 #include "game/world/buildings.h"
+#include "game/world/citizen_figures.h"
 #include "game/world/citizens.h"
 #include "game/world/city_scene.h"
 #include "game/world/person_pool.h"
@@ -226,6 +227,17 @@ void VehicleObject::Drive() {
     SetNextCross();
     Driving = true;
     _lastPosition = transform().position();
+    // A moving car would redraw the city's baked shadow map every frame: it takes a blob shadow.
+    if (vehicleRenderer && vehicleRenderer->mesh) {
+        vehicleRenderer->castShadows = false;
+        const engine::Bounds body = vehicleRenderer->mesh->bounds();
+        engine::SceneObject& blob = object().CreateChild("BlobShadow");
+        blob.transform().setLocalPosition({body.center().x, 0, body.center().z});
+        blob.AddComponent<engine::render3d::MeshRenderer>(
+                std::make_shared<engine::render3d::Mesh>(BlobShadowMesh(body.size().x * 0.6f, body.size().z * 0.58f)),
+                std::make_shared<engine::render3d::Material>())
+            .castShadows = false;
+    }
 }
 
 glm::vec3 VehicleObject::DestinationAt(int previous, int current, int next) const {
