@@ -13,6 +13,7 @@
 #include "support/golden.h"
 #include "support/image_compare.h"
 #include "support/program.h"
+#include "support/research_steps.h"
 
 using testing_support::RunTarnvale;
 using testing_support::TempDir;
@@ -41,6 +42,7 @@ TEST(CityScreens, EveryCityDrawnAndTwoMatchTheirReferences) {
         // Everything bought (city 0's first house already is), citizens in every house, the effects over.
         script += "action add-money 1e40\n" + Repeat("action build-house", city.ID == 0 ? city.Buildings - 1 : city.Buildings) +
                   Repeat("action build-store", city.Buildings) + Repeat("action build-car", city.Buildings) +
+                  testing_support::ResearchEverythingSteps() +
                   "action add-people 1e12\nwait 3\n"
                   "assert CurrentCityID == " + std::to_string(city.ID) + "\n"
                   "screenshot " + shot("city-" + std::to_string(city.ID)) + "\n";

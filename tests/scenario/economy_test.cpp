@@ -4,6 +4,7 @@
 
 #include "engine/prefs/prefs.h"
 #include "support/program.h"
+#include "support/research_steps.h"
 
 using testing_support::RunTarnvale;
 using testing_support::TempDir;
@@ -67,6 +68,7 @@ TEST(EconomyScenario, MovingOnKeepsPrestigeTotalsAndAPrestigeRestartsInTheFirstC
         "frames 10\n"
         "action add-money 1e9\n" +
         repeat("action build-house", 6) + repeat("action build-store", 6) + repeat("action build-car", 6) +
+        testing_support::ResearchEverythingSteps() +  // the threshold counts on the city's research
         "action add-people 100000\n"
         "action add-gold 7\n"
         "wait 3\n"

@@ -16,6 +16,7 @@
 #include "game/core/city_manager.h"
 #include "game/core/city_world.h"
 #include "game/core/economy_tables.h"
+#include "game/progression/upgrades_data.h"
 #include "game/core/startup_loader.h"
 #include "game/persistence/save_manager.h"
 #include "game/persistence/zeb_time.h"
@@ -34,6 +35,7 @@ void Boot(engine::App& app) {
     using engine::SceneManager;
     // A missing or malformed table stops start-up here, with the file and the place in it.
     LoadEconomyTables();
+    LoadResearchTables();
 
     // The loading scene holds what lives for the whole run: the game clock (first, so it is set
     // before anything reads it) and the save system; then the loader that opens the stored city.

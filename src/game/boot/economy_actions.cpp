@@ -17,6 +17,8 @@
 #include "game/core/prestidge_manager.h"
 #include "game/core/vehicles_manager.h"
 #include "game/persistence/save_manager.h"
+#include "game/progression/upgrades_manager.h"
+#include "game/ui/message_ui.h"
 #include "game/world/buildings.h"
 #include "game/world/vehicle_object.h"
 
@@ -171,6 +173,47 @@ std::string Save(const Args&) {
     return {};
 }
 
+// "buy-research ID [N]": N levels (default 1) of the common research with that ID, bought with money
+// as the research screen buys them.
+std::string BuyResearch(const Args& args) {
+    UpgradesManager* research = UpgradesManager::instance;
+    if (!research || !research->ListsLoaded()) return kNoWorld;
+    if (args.empty() || args.size() > 2) return "expected a research ID and an optional count";
+    const auto id = ParseInt(args[0]);
+    if (!id) return "expected a research ID, found \"" + args[0] + "\"";
+    const auto count = args.size() == 2 ? ParseInt(args[1]) : std::optional<int32_t>(1);
+    if (!count || *count < 1) return "expected a count of levels, found \"" + args[1] + "\"";
+    Upgrade* upgrade = research->FindCommon(*id);
+    if (!upgrade) return "no common research has the ID " + args[0];
+    for (int32_t i = 0; i < *count; ++i) {
+        if (upgrade->Maxed()) return "research " + args[0] + " is at its maximum level";
+        if (research->CommonUpgradesDone < research->ResearchesNeededToUnlockTier(upgrade->Tier))
+            return "the tier of research " + args[0] + " is locked";
+        if (!research->UpgradeCommon(*upgrade)) return "not enough money";
+    }
+    return {};
+}
+
+// "grant-epic ID [LEVELS]": epic research as a reward grants it (ID 0: one drawn from those not at
+// their maximum), announced by the centre message.
+std::string GrantEpic(const Args& args) {
+    UpgradesManager* research = UpgradesManager::instance;
+    if (!research || !research->ListsLoaded()) return kNoWorld;
+    if (args.empty() || args.size() > 2) return "expected a research ID and an optional number of levels";
+    const auto id = ParseInt(args[0]);
+    if (!id) return "expected a research ID, found \"" + args[0] + "\"";
+    const auto levels = args.size() == 2 ? ParseInt(args[1]) : std::optional<int32_t>(1);
+    if (!levels || *levels < 1) return "expected a number of levels, found \"" + args[1] + "\"";
+    Upgrade* upgrade = nullptr;
+    if (*id != 0) {
+        upgrade = research->FindEpic(*id);
+        if (!upgrade) return "no epic research has the ID " + args[0];
+    }
+    const UpgradesManager::EpicGrant grant = research->GrantEpic(upgrade, *levels);
+    if (MessageUI::Instance) MessageUI::Instance->ShowMessage(UpgradesManager::GrantText(grant));
+    return {};
+}
+
 }  // namespace
 
 void RegisterEconomyActions(engine::App& app) {
@@ -184,6 +227,8 @@ void RegisterEconomyActions(engine::App& app) {
     app.RegisterAction("next-city", NextCity);
     app.RegisterAction("prestige", Prestige);
     app.RegisterAction("save", Save);
+    app.RegisterAction("buy-research", BuyResearch);
+    app.RegisterAction("grant-epic", GrantEpic);
 }
 
 }  // namespace game

@@ -1,5 +1,17 @@
-// The research cells: creation at their neutral values, lookup by reference value, persistence.
+// Research: the cells and their recomputation, the lists, purchases and grants, persistence and the dump.
 #include "game/progression/upgrades_manager.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/core/format.h"
+#include "engine/core/log.h"
+#include "engine/core/numeric.h"
+#include "engine/l10n/localization.h"
+#include "game/core/game_manager.h"
+#include "game/core/gold_manager.h"
+#include "game/platform/haptic_feedback.h"
+#include "game/platform/sfx_manager.h"
 
 namespace game {
 namespace {
@@ -61,20 +73,6 @@ const CellInfo& Info(ReferenceValue value) {
 }
 }  // namespace
 
-engine::serial::Record KeyIntPair::ToRecord() const {
-    return engine::serial::Record{kSaveType, {{"Key", engine::serial::Value(Key)}, {"Value", engine::serial::Value(Value)}}};
-}
-
-std::optional<KeyIntPair> KeyIntPair::FromRecord(const engine::serial::Record& record, std::string& error) {
-    RecordFields fields(record);
-    KeyIntPair pair;
-    if (!fields.Int("Key", pair.Key) || !fields.Int("Value", pair.Value)) {
-        error = fields.error();
-        return std::nullopt;
-    }
-    return pair;
-}
-
 UpgradesManager::UpgradesManager() {
     // Created once: upgrades and readers hold on to these cells for the manager's whole life.
     for (const CellInfo& cell : UpgradesCellTable::Cells()) this->*cell.Member = MakeMyDouble(cell.Neutral);
@@ -91,7 +89,163 @@ const MyDoubleRef& UpgradesManager::Cell(ReferenceValue value) const { return th
 
 void UpgradesManager::CalculateMultipliers() {
     for (const CellInfo& cell : UpgradesCellTable::Cells()) (this->*cell.Member)->Value = cell.Neutral;
+    for (const Upgrade& u : EpicUpgrades) u.ApplyUpgrade();
+    for (const Upgrade& u : Upgrades) u.ApplyUpgrade();
 }
+
+// --- the lists ---
+
+namespace {
+
+Upgrade* FindIn(std::vector<Upgrade>& list, int32_t id) {
+    for (Upgrade& u : list)
+        if (u.ID == id) return &u;
+    return nullptr;
+}
+
+int32_t SumOfLevels(const std::vector<Upgrade>& list) {
+    int32_t sum = 0;
+    for (const Upgrade& u : list) sum = engine::SaturatingAdd(sum, u.Level);
+    return sum;
+}
+
+void Refuse(FeedbackType pulse) {
+    SfxManager::Play("UIResearchUnable");
+    HapticFeedback::Trigger(pulse);
+}
+
+}  // namespace
+
+Upgrade* UpgradesManager::FindCommon(int32_t id) { return FindIn(Upgrades, id); }
+Upgrade* UpgradesManager::FindEpic(int32_t id) { return FindIn(EpicUpgrades, id); }
+
+std::vector<Upgrade*> UpgradesManager::UpgradesAvailable() {
+    const std::vector<int32_t> tiers = AvailableTiers();
+    std::vector<Upgrade*> out;
+    for (Upgrade& u : Upgrades)
+        if (std::find(tiers.begin(), tiers.end(), u.Tier) != tiers.end()) out.push_back(&u);
+    return out;
+}
+
+std::vector<int32_t> UpgradesManager::AvailableTiers() const {
+    std::vector<int32_t> out;
+    for (const KeyIntPair& tier : TiersMinimumResearch)
+        if (tier.Value <= CommonUpgradesDone) out.push_back(tier.Key);
+    return out;
+}
+
+int32_t UpgradesManager::EpicUpgradesDone() const { return SumOfLevels(EpicUpgrades); }
+int32_t UpgradesManager::AllUpgradesDone() const { return engine::SaturatingAdd(CommonUpgradesDone, EpicUpgradesDone()); }
+
+int32_t UpgradesManager::ResearchesNeededToUnlockTier(int32_t tier) const {
+    if (!_listsLoaded) return -1;
+    for (const KeyIntPair& entry : TiersMinimumResearch)
+        if (entry.Key == tier) return std::max(entry.Value, 0);
+    return 0;
+}
+
+int32_t UpgradesManager::UpgradesCountByTier(int32_t tier) const {
+    return static_cast<int32_t>(std::count_if(Upgrades.begin(), Upgrades.end(), [tier](const Upgrade& u) { return u.Tier == tier; }));
+}
+
+int32_t UpgradesManager::UpgradesDoneCountByTier(int32_t tier) const {
+    return static_cast<int32_t>(
+        std::count_if(Upgrades.begin(), Upgrades.end(), [tier](const Upgrade& u) { return u.Tier == tier && u.Maxed(); }));
+}
+
+std::string UpgradesManager::IconByUpgrade(int32_t id, bool isEpic) const {
+    const ResearchTables& tables = GetResearchTables();
+    const S_Upgrade* row = FindUpgradeRow(isEpic ? tables.Epic.upgradesData : tables.Common.upgradesData, id);
+    return row ? row->Icon : std::string();
+}
+
+// --- common research ---
+
+bool UpgradesManager::CanUpgradeCommon(const Upgrade& u) const {
+    const double money = GameManager::instance ? GameManager::instance->Money : 0;
+    return money >= u.UpgradeCostReduced() && u.Level < u.MaxLevel && CommonUpgradesDone >= ResearchesNeededToUnlockTier(u.Tier);
+}
+
+bool UpgradesManager::UpgradeCommon(Upgrade& u) {
+    if (u.Level >= u.MaxLevel) return false;
+    GameManager* game = GameManager::instance;
+    const double cost = u.UpgradeCostReduced();
+    if (!game || !(game->Money >= cost)) {
+        Refuse(FeedbackType::Warning);
+        return false;
+    }
+    if (CommonUpgradesDone < ResearchesNeededToUnlockTier(u.Tier)) {
+        Refuse(FeedbackType::Selection);
+        return false;
+    }
+    game->SubstractMoney(cost);
+    u.LevelUp();
+    CommonUpgradesDone = engine::SaturatingAdd(CommonUpgradesDone, 1);
+    LifetimeCommonUpgrades = engine::SaturatingAdd(LifetimeCommonUpgrades, 1);
+    // The cells first, so that whoever hears of the level reads the values it brings.
+    CalculateMultipliers();
+    OnUpgrade.Invoke();
+    SfxManager::Play("UIResearch");
+    return true;
+}
+
+// --- epic research ---
+
+bool UpgradesManager::CanUpgradeEpic(const Upgrade& u) const {
+    const int32_t gold = GoldManager::instance ? GoldManager::instance->Gold : 0;
+    if (u.UpgradeCost() > gold) return false;
+    return u.Level < u.MaxLevel;
+}
+
+bool UpgradesManager::UpgradeEpic(Upgrade& u) {
+    if (u.Level >= u.MaxLevel) return false;
+    u.LevelUp();
+    CalculateMultipliers();
+    OnUpgrade.Invoke();
+    SfxManager::Play("UIResearch");
+    return true;
+}
+
+bool UpgradesManager::UpgradeEpicWithGold(Upgrade& u) {
+    if (u.Level >= u.MaxLevel) return false;
+    const int32_t gold = GoldManager::instance ? GoldManager::instance->Gold : 0;
+    if (u.UpgradeCost() > gold) {
+        SfxManager::Play("UIResearchUnable");
+        return false;
+    }
+    return UpgradeEpic(u);
+}
+
+UpgradesManager::EpicGrant UpgradesManager::GrantEpic(Upgrade* u, int32_t levels) {
+    if (!u) {
+        const std::vector<Upgrade*> open = UpgradeTools::UpgradeAble(EpicUpgrades);
+        if (open.empty()) return {};
+        u = UpgradeTools::Random(open);
+    }
+    EpicGrant grant{u, 0};
+    while (grant.levels < levels && UpgradeEpic(*u)) ++grant.levels;
+    return grant;
+}
+
+std::string UpgradesManager::GrantText(const EpicGrant& grant) {
+    if (!grant.upgrade || grant.levels <= 0) return engine::Term("Research_AllDone");
+    return engine::Format(engine::Term("Research_EpicGranted"), grant.upgrade->Name(), grant.levels);
+}
+
+// --- persistence ---
+
+std::vector<KeyIntPair> UpgradesManager::SaveList(const std::vector<Upgrade>& list, const std::vector<KeyIntPair>& unknown,
+                                                  const std::vector<KeyIntPair>& loaded) const {
+    if (!_listsLoaded) return loaded;
+    std::vector<KeyIntPair> out;
+    out.reserve(list.size() + unknown.size());
+    for (const Upgrade& u : list) out.emplace_back(u.ID, u.Level);
+    out.insert(out.end(), unknown.begin(), unknown.end());
+    return out;
+}
+
+std::vector<KeyIntPair> UpgradesManager::CommonUpgradesSave() const { return SaveList(Upgrades, _unknownCommon, _commonUpgradesSave); }
+std::vector<KeyIntPair> UpgradesManager::EpicUpgradesSave() const { return SaveList(EpicUpgrades, _unknownEpic, _epicUpgradesSave); }
 
 std::vector<SaveProperty> UpgradesManager::SaveProperties() {
     return {
@@ -105,11 +259,56 @@ std::vector<SaveProperty> UpgradesManager::SaveProperties() {
     };
 }
 
-void UpgradesManager::OnSaveLoaded() { CalculateMultipliers(); }
+void UpgradesManager::OnSaveLoaded() {
+    const ResearchTables& tables = GetResearchTables();
+    auto build = [this](const std::vector<S_Upgrade>& rows) {
+        std::vector<Upgrade> list;
+        list.reserve(rows.size());
+        for (const S_Upgrade& row : rows) list.emplace_back(row, Cell(row.RefValue));
+        return list;
+    };
+    Upgrades = build(tables.Common.upgradesData);
+    EpicUpgrades = build(tables.Epic.upgradesData);
+    TiersMinimumResearch = tables.Common.minimumResearchesPerTiers;
+    _listsLoaded = true;
+
+    // Levels as saved, even above a lowered maximum (they only stop further purchases).
+    auto apply = [](std::vector<Upgrade>& list, const std::vector<KeyIntPair>& pairs, std::vector<KeyIntPair>& unknown,
+                    const char* kind, int32_t* done) {
+        unknown.clear();
+        for (const KeyIntPair& pair : pairs) {
+            if (pair.Value <= 0) continue;
+            Upgrade* u = FindIn(list, pair.Key);
+            if (!u) {
+                engine::Log(engine::Format("Research: no {0} research with ID {1}; its level {2} is kept aside", kind,
+                                           pair.Key, pair.Value));
+                unknown.push_back(pair);
+                continue;
+            }
+            u->SetLevel(pair.Value);
+            if (done) *done = engine::SaturatingAdd(*done, pair.Value);
+        }
+    };
+    CommonUpgradesDone = 0;
+    apply(Upgrades, _commonUpgradesSave, _unknownCommon, "common", &CommonUpgradesDone);
+    apply(EpicUpgrades, _epicUpgradesSave, _unknownEpic, "epic", nullptr);
+    CalculateMultipliers();
+}
 
 void UpgradesManager::DumpState(nlohmann::json& out) const {
     nlohmann::json& mine = out["UpgradesManager"];
     mine["CommonUpgradesDone"] = CommonUpgradesDone;
+    mine["LifetimeCommonUpgrades"] = LifetimeCommonUpgrades;
+    mine["EpicUpgradesDone"] = EpicUpgradesDone();
+    auto list = [](const std::vector<Upgrade>& upgrades, bool epic) {
+        nlohmann::json rows = nlohmann::json::array();
+        for (const Upgrade& u : upgrades)
+            rows.push_back({{"ID", u.ID}, {"Tier", u.Tier}, {"Level", u.Level}, {"MaxLevel", u.MaxLevel},
+                            {"Cost", epic ? u.UpgradeCost() : u.UpgradeCostReduced()}});
+        return rows;
+    };
+    mine["Upgrades"] = list(Upgrades, false);
+    mine["EpicUpgrades"] = list(EpicUpgrades, true);
     for (int i = 0; i < kReferenceValueCount; ++i) {
         const auto value = static_cast<ReferenceValue>(i);
         mine["Values"][Name(value)] = Cell(value)->Value;
@@ -117,6 +316,5 @@ void UpgradesManager::DumpState(nlohmann::json& out) const {
 }
 
 void UpgradesManager::awake() { Publish(instance); }
-
 
 }  // namespace game

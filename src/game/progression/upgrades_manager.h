@@ -1,5 +1,6 @@
-// Research: the 32 shared reference values that every economic formula reads, and the persisted
-// research levels. The research lists and their purchase build on this.
+// Research: the common and epic research lists, the tier table and the counters, the purchase of
+// common research and the grant of epic research, and the 32 shared reference values that every
+// economic formula reads, recomputed from the levels after every change.
 #pragma once
 
 #include <array>
@@ -14,60 +15,10 @@
 #include "engine/serial/value.h"
 #include "game/core/my_double.h"
 #include "game/persistence/save_property.h"
+#include "game/progression/upgrade.h"
+#include "game/progression/upgrades_data.h"
 
 namespace game {
-
-// The values research acts on, in their stable order (0..31). C_ values come from common
-// research (bought per city), E_ values from epic research (kept for ever).
-enum class ReferenceValue : int32_t {
-    C_PurchaseValueIncreased,
-    C_PurchaseValueMultiply,
-    C_PurchaseInterval,
-    C_RefillRateIncreased,
-    C_HousesCapacityIncreased,
-    C_BusinessesCapacityIncreased,
-    C_VehiclesCapacityIncreased,
-    C_BirthsPerHouse,
-    C_PromotionCapacity,
-    C_BonusPerRunningPercent,
-    C_BonusPerRunningMax,
-    E_HoldPromotionPerSec,
-    E_RefillRateIncreased,
-    E_BirthRateIncreased,
-    E_DoublerTimeIncreased,
-    E_HouseCostReduced,
-    E_BusinessCostReduced,
-    E_VehicleCostReduced,
-    E_ResearchCostReduced,
-    E_OfflineQualityIncreased,
-    E_OfflineTimeIncreased,
-    E_PackagesRewardIncreased,
-    E_CityValueIncreased,
-    E_ParcelsUnlockTimeDecreased,
-    E_MultipliersTimeIncreased,
-    E_PrestigeBonusIncreased,
-    E_BonusPerRunningPercent,
-    E_BonusPerRunningMax,
-    E_FullHousesBirths,
-    E_BirthsWhileAway,
-    E_CityValuation,
-    E_MorePrestigeWhenPrestige,
-};
-inline constexpr int kReferenceValueCount = 32;
-
-// One (key, value) pair of the research save lists: upgrade ID and level.
-struct KeyIntPair {
-    static constexpr const char* kSaveType = "KeyIntPair";
-    int32_t Key = 0;
-    int32_t Value = 0;
-
-    KeyIntPair() = default;
-    KeyIntPair(int32_t key, int32_t value) : Key(key), Value(value) {}
-    bool operator==(const KeyIntPair&) const = default;
-
-    engine::serial::Record ToRecord() const;
-    static std::optional<KeyIntPair> FromRecord(const engine::serial::Record& record, std::string& error);
-};
 
 struct UpgradesCellTable;
 
@@ -107,20 +58,69 @@ public:
     double E_FullHousesBirths() const { return _fullHousesBirths->Value - 1; }
     double E_BirthsWhileAway() const { return _birthsWhileAway->Value - 1; }
 
-    // Resets every cell to its neutral value (and re-applies the research levels, once lists exist).
+    // Resets every cell to its neutral value, then applies every epic upgrade and then every common
+    // upgrade at its level, in list order.
     void CalculateMultipliers();
 
+    // --- the research lists (they exist once the save has loaded) ---
+    std::vector<Upgrade> Upgrades;      // common research, in data order
+    std::vector<Upgrade> EpicUpgrades;  // epic research, in data order
+    std::vector<KeyIntPair> TiersMinimumResearch;  // tier, minimum common research; in data order
     int32_t CommonUpgradesDone = 0;      // common research levels in the current city
     int32_t LifetimeCommonUpgrades = 0;  // common research levels ever bought
 
-    // The persisted levels. Until the research lists exist, the loaded lists are written back as
-    // they came, so no stored level is lost.
-    std::vector<KeyIntPair> CommonUpgradesSave() const { return _commonUpgradesSave; }
+    bool ListsLoaded() const { return _listsLoaded; }
+    Upgrade* FindCommon(int32_t id);
+    Upgrade* FindEpic(int32_t id);
+    // The common upgrades of the open tiers, in list order.
+    std::vector<Upgrade*> UpgradesAvailable();
+    // The tiers whose minimum CommonUpgradesDone has reached, in table order.
+    std::vector<int32_t> AvailableTiers() const;
+    int32_t EpicUpgradesDone() const;
+    int32_t AllUpgradesDone() const;
+    // -1 before the tier table exists; otherwise the tier's minimum, or 0 when it is not positive or
+    // the tier has no entry.
+    int32_t ResearchesNeededToUnlockTier(int32_t tier) const;
+    int32_t UpgradesCountByTier(int32_t tier) const;
+    int32_t UpgradesDoneCountByTier(int32_t tier) const;  // of them, at their maximum level
+    // The icon sheet's name for the picture of the row with that ID ("" for none).
+    std::string IconByUpgrade(int32_t id, bool isEpic) const;
+
+    // --- buying common research with money ---
+    bool CanUpgradeCommon(const Upgrade& u) const;
+    // One level, when below the maximum: with too little money, or a tier still locked, only the
+    // refusal sound and a pulse. True when a level was bought.
+    bool UpgradeCommon(Upgrade& u);
+
+    // --- epic research ---
+    // A purchase with gold would need the gold: false when the cost is above the player's gold.
+    bool CanUpgradeEpic(const Upgrade& u) const;
+    // Grants one level, as a reward does (no gold is needed or taken). False, silently, at the maximum.
+    bool UpgradeEpic(Upgrade& u);
+    // The same behind the gold rule: with a cost above the player's gold, the refusal sound only.
+    bool UpgradeEpicWithGold(Upgrade& u);
+    // A reward of `levels` levels of `u` (nullptr: one epic research drawn from those not at their
+    // maximum). Grants what the maximum allows; the result says what was granted.
+    struct EpicGrant {
+        const Upgrade* upgrade = nullptr;
+        int32_t levels = 0;
+    };
+    EpicGrant GrantEpic(Upgrade* u, int32_t levels);
+    // What a reward's message says of a grant: the research and its new levels, or "Research_AllDone"
+    // when nothing could be granted.
+    static std::string GrantText(const EpicGrant& grant);
+
+    // The persisted levels: (ID, level) of every upgrade, levels of 0 included, and the pairs the
+    // save held for IDs the data lacks (kept, so content that brings the row back finds its level).
+    // Until the lists exist, the loaded lists are written back as they came.
+    std::vector<KeyIntPair> CommonUpgradesSave() const;
     void SetCommonUpgradesSave(std::vector<KeyIntPair> list) { _commonUpgradesSave = std::move(list); }
-    std::vector<KeyIntPair> EpicUpgradesSave() const { return _epicUpgradesSave; }
+    std::vector<KeyIntPair> EpicUpgradesSave() const;
     void SetEpicUpgradesSave(std::vector<KeyIntPair> list) { _epicUpgradesSave = std::move(list); }
 
     std::vector<SaveProperty> SaveProperties() override;
+    // Rebuilds the lists at level 0 from the research tables, sets the loaded levels (pairs for IDs
+    // the data lacks are logged and skipped) and recomputes the cells.
     void OnSaveLoaded() override;
     void DumpState(nlohmann::json& out) const override;
 
@@ -132,6 +132,11 @@ private:
     MyDoubleRef _offlineQualityIncreased, _fullHousesBirths, _birthsWhileAway;
     std::vector<KeyIntPair> _commonUpgradesSave;
     std::vector<KeyIntPair> _epicUpgradesSave;
+    std::vector<KeyIntPair> _unknownCommon, _unknownEpic;  // saved pairs whose IDs the data lacks
+    bool _listsLoaded = false;
+
+    std::vector<KeyIntPair> SaveList(const std::vector<Upgrade>& list, const std::vector<KeyIntPair>& unknown,
+                                     const std::vector<KeyIntPair>& loaded) const;
 };
 
 }  // namespace game

@@ -105,11 +105,11 @@ TEST_F(CityManagerTest, CitiesByIdAndByLevel) {
 
 TEST_F(CityManagerTest, ACityIsDiscoveredAtAFifthOfItsThresholdOfTheBestValueEverReached) {
     OpenCity();
-    const City& next = *cities().CityByID(1);  // threshold 1.7 million
-    EXPECT_DOUBLE_EQ(next.DiscoverValue(), 340000);
-    game().BestCityValue = 339999;
+    const City& next = *cities().CityByID(1);  // threshold 3.01 million
+    EXPECT_DOUBLE_EQ(next.DiscoverValue(), 602000);
+    game().BestCityValue = 601999;
     EXPECT_FALSE(next.Discovered());
-    game().BestCityValue = 340000;
+    game().BestCityValue = 602000;
     EXPECT_TRUE(next.Discovered());
     EXPECT_TRUE(cities().CityByID(0)->Discovered());
 }

@@ -61,7 +61,9 @@ protected:
 
     void SetUp() override {
         static const EconomyTables real = GetEconomyTables();  // read once, restored after each test
+        static const ResearchTables realResearch = GetResearchTables();
         realTables_ = &real;
+        realResearch_ = &realResearch;
         engine::Prefs::UseMemory();
         engine::Localization::Load();
         engine::Localization::SetCurrentLanguage("en");
@@ -83,6 +85,7 @@ protected:
         GameManager::EconomySimulatorPresent = false;
         GameManager::HideLoadingMessage = nullptr;
         ReplaceEconomyTables(*realTables_);
+        ReplaceResearchTables(*realResearch_);
         engine::Prefs::UseMemory();
     }
 
@@ -131,6 +134,7 @@ protected:
 
 private:
     const EconomyTables* realTables_ = nullptr;
+    const ResearchTables* realResearch_ = nullptr;
 };
 
 }  // namespace economy_test
