@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -173,19 +174,32 @@ std::string Save(const Args&) {
     return {};
 }
 
-// "buy-research ID [N]": N levels (default 1) of the common research with that ID, bought with money
-// as the research screen buys them.
+// "ID [N]" of the research actions: the ID and a count of levels (default 1); an error text in `error`.
+std::optional<std::pair<int32_t, int32_t>> ResearchArguments(const Args& args, std::string& error) {
+    if (args.empty() || args.size() > 2) {
+        error = "expected a research ID and an optional number of levels";
+        return std::nullopt;
+    }
+    const auto id = ParseInt(args[0]);
+    const auto count = args.size() == 2 ? ParseInt(args[1]) : std::optional<int32_t>(1);
+    if (!id) error = "expected a research ID, found \"" + args[0] + "\"";
+    else if (!count || *count < 1) error = "expected a number of levels, found \"" + args[1] + "\"";
+    if (!error.empty()) return std::nullopt;
+    return std::make_pair(*id, *count);
+}
+
+// "buy-research ID [N]": N levels of the common research with that ID, bought with money as the
+// research screen buys them.
 std::string BuyResearch(const Args& args) {
     UpgradesManager* research = UpgradesManager::instance;
     if (!research || !research->ListsLoaded()) return kNoWorld;
-    if (args.empty() || args.size() > 2) return "expected a research ID and an optional count";
-    const auto id = ParseInt(args[0]);
-    if (!id) return "expected a research ID, found \"" + args[0] + "\"";
-    const auto count = args.size() == 2 ? ParseInt(args[1]) : std::optional<int32_t>(1);
-    if (!count || *count < 1) return "expected a count of levels, found \"" + args[1] + "\"";
-    Upgrade* upgrade = research->FindCommon(*id);
+    std::string error;
+    const auto parsed = ResearchArguments(args, error);
+    if (!parsed) return error;
+    const auto [id, count] = *parsed;
+    Upgrade* upgrade = research->FindCommon(id);
     if (!upgrade) return "no common research has the ID " + args[0];
-    for (int32_t i = 0; i < *count; ++i) {
+    for (int32_t i = 0; i < count; ++i) {
         if (upgrade->Maxed()) return "research " + args[0] + " is at its maximum level";
         if (research->CommonUpgradesDone < research->ResearchesNeededToUnlockTier(upgrade->Tier))
             return "the tier of research " + args[0] + " is locked";
@@ -199,17 +213,16 @@ std::string BuyResearch(const Args& args) {
 std::string GrantEpic(const Args& args) {
     UpgradesManager* research = UpgradesManager::instance;
     if (!research || !research->ListsLoaded()) return kNoWorld;
-    if (args.empty() || args.size() > 2) return "expected a research ID and an optional number of levels";
-    const auto id = ParseInt(args[0]);
-    if (!id) return "expected a research ID, found \"" + args[0] + "\"";
-    const auto levels = args.size() == 2 ? ParseInt(args[1]) : std::optional<int32_t>(1);
-    if (!levels || *levels < 1) return "expected a number of levels, found \"" + args[1] + "\"";
+    std::string error;
+    const auto parsed = ResearchArguments(args, error);
+    if (!parsed) return error;
+    const auto [id, levels] = *parsed;
     Upgrade* upgrade = nullptr;
-    if (*id != 0) {
-        upgrade = research->FindEpic(*id);
+    if (id != 0) {
+        upgrade = research->FindEpic(id);
         if (!upgrade) return "no epic research has the ID " + args[0];
     }
-    const UpgradesManager::EpicGrant grant = research->GrantEpic(upgrade, *levels);
+    const UpgradesManager::EpicGrant grant = research->GrantEpic(upgrade, levels);
     if (MessageUI::Instance) MessageUI::Instance->ShowMessage(UpgradesManager::GrantText(grant));
     return {};
 }
