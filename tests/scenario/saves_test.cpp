@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 
 #include "support/program.h"
+#include "support/research_steps.h"
 
 using testing_support::RunTarnvale;
 using testing_support::StartedTarnvale;
@@ -187,6 +188,7 @@ std::string Repeat(const std::string& line, int times) {
 // City 0 bought out and worth enough to move on, with earnings for ten prestige points.
 const std::string kReadyForBoth = "frames 10\naction add-money 1e9\n" + Repeat("action build-house", 6) +
                                   Repeat("action build-store", 6) + Repeat("action build-car", 6) +
+                                  testing_support::ResearchEverythingSteps() +
                                   "action add-people 100000\nwait 3\nassert CityManager.PrestigeAble == true\n"
                                   "action add-money 5e12\nassert PrestidgeManager.PrestigePointsToCollect == 10\n";
 }  // namespace
