@@ -44,6 +44,8 @@ inline constexpr Color kDisabledTint{1, 1, 1, 0.7f};      // a button that canno
 inline constexpr Color kGolden{0.99f, 0.80f, 0.25f, 1};   // a reward ready to take
 inline constexpr Color kPale{0.93f, 0.94f, 0.96f, 1};     // an ordinary reward
 inline constexpr Color kPurple{0.64f, 0.34f, 0.90f, 1};   // epic parcels, special rewards
+// A palette colour at another opacity (0: where a fade starts or ends).
+constexpr Color WithAlpha(Color c, float alpha) { return {c.r, c.g, c.b, alpha}; }
 // The builder's portrait: the yellow hard hat and its shade.
 inline constexpr Color kHat{1.0f, 0.80f, 0.20f, 1};
 inline constexpr Color kHatShade{0.96f, 0.66f, 0.12f, 1};

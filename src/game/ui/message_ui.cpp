@@ -18,13 +18,10 @@
 
 namespace game {
 
-using engine::render::Color;
 using engine::text::TextAlign;
 using engine::ui::UIBuilder;
 
 namespace {
-
-constexpr Color Transparent(Color c) { return {c.r, c.g, c.b, 0}; }
 
 void GrowFromNothing(engine::Transform& t, float seconds) {
     engine::Tweens::Kill(t);
@@ -38,9 +35,9 @@ MessageUI& MessageUI::Create(UIBuilder& hud) {
     UIBuilder root = hud.Child("MessageUI").Stretch();
     MessageUI& ui = root.Add<MessageUI>();
     ui._curtainVisible = hud::kDim;
-    ui._curtainNotVisible = Transparent(hud::kDim);
+    ui._curtainNotVisible = hud::WithAlpha(hud::kDim, 0);
     ui._textVisible = hud::kWhite;
-    ui._textNotVisible = Transparent(hud::kWhite);
+    ui._textNotVisible = hud::WithAlpha(hud::kWhite, 0);
 
     UIBuilder curtain = root.Child("Curtain").Stretch().WithImage(ui._curtainNotVisible).WithButton();
     curtain.button().OnClick.Subscribe([&ui] { ui.CurtainClick(); });

@@ -70,7 +70,7 @@ SmallPanel& SmallPanel::Create(UIBuilder& hud) {
     SmallPanel& panel = root.Add<SmallPanel>();
 
     // The curtain takes every touch: the card is modal.
-    UIBuilder curtain = root.Child("Curtain").Stretch().WithImage(Color{kDim.r, kDim.g, kDim.b, 0});
+    UIBuilder curtain = root.Child("Curtain").Stretch().WithImage(WithAlpha(kDim, 0));
     UIBuilder card = root.Child("Card").Anchor(Anchor::Center).Size(kCardWidth, 900);
     PanelFrameLook look;
     look.shadow = true;
