@@ -27,7 +27,7 @@ Launch LaunchOnce(const std::string& program, const fs::path& dataDir) {
     Launch result;
     const bench_support::ProgramRun run = bench_support::RunProgram(
         {program, "--data-dir", dataDir.string(), "--size", "540x960"},
-        [&](const std::string& line, double seconds) {
+        [&](const std::string& line, double seconds, pid_t) {
             if (line.find("First frame presented") == std::string::npos) return false;
             result.firstFrameSeconds = seconds;
             return true;

@@ -12,8 +12,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,8 +27,10 @@ namespace bench_support {
 
 using Clock = std::chrono::steady_clock;
 
-// The program is built next to the benchmarks (in the same build folder), unless the build says where.
+// The program is built next to the benchmarks (in the same build folder), unless the build says
+// where; TARNVALE_PROGRAM names another build of it (to compare two in one session).
 inline std::string ProgramPath() {
+    if (const char* other = std::getenv("TARNVALE_PROGRAM"); other && *other) return other;
 #ifdef TARNVALE_BINARY
     return TARNVALE_BINARY;
 #else
@@ -42,11 +48,28 @@ struct ProgramRun {
     std::string output;        // stdout and stderr together
 };
 
+// The processor time (user and system, all threads) a running process has used so far, in seconds;
+// -1 when it cannot be read. On a busy machine it measures a frame better than the wall clock does.
+inline double ProcessCpuSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t close = text.rfind(')');  // the name may hold spaces
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14) utime = std::stoull(field);
+        if (i == 15) stime = std::stoull(field);
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 // Spawns `args` (args[0] is the program). `onLine` sees every whole line with the seconds since the
-// spawn; returning true asks the program to quit (SIGTERM, which quits as the app would). A program
-// silent for `silenceLimit` seconds is killed.
-inline ProgramRun RunProgram(std::vector<std::string> args, const std::function<bool(const std::string&, double)>& onLine,
-                             double silenceLimit = 60) {
+// spawn and the child's process id; returning true asks the program to quit (SIGTERM, which quits as
+// the app would). A program silent for `silenceLimit` seconds is killed.
+inline ProgramRun RunProgram(std::vector<std::string> args,
+                             const std::function<bool(const std::string&, double, pid_t)>& onLine, double silenceLimit = 60) {
     ProgramRun result;
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) return result;
@@ -83,7 +106,7 @@ inline ProgramRun RunProgram(std::vector<std::string> args, const std::function<
         const double now = seconds();
         result.output.append(buffer, static_cast<size_t>(n));
         for (size_t end; (end = result.output.find('\n', lineStart)) != std::string::npos; lineStart = end + 1) {
-            if (!asked && onLine(result.output.substr(lineStart, end - lineStart), now)) {
+            if (!asked && onLine(result.output.substr(lineStart, end - lineStart), now, pid)) {
                 kill(pid, SIGTERM);
                 asked = true;
             }

@@ -2,7 +2,7 @@
 // with everything bought and every house full, the HUD over it: frames per second over a few hundred
 // frames, with shadows and without, and the peak resident size of the whole run. The city is bought
 // once by a headless run whose save every window run starts from. Run pinned to two cores with
-// scripts/bench-hud Window.
+// scripts/bench-hud Window. On a busy machine cpu_ms_per_frame is the steadier figure.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -46,7 +46,7 @@ const fs::path& LastCitySave(std::string& error) {
         const bench_support::ProgramRun run = bench_support::RunProgram(
             {bench_support::ProgramPath(), "--headless", "--seed", "7", "--data-dir", (folder / "data").string(), "--script",
              (folder / "build.script").string()},
-            [](const std::string&, double) { return false; });
+            [](const std::string&, double, pid_t) { return false; });
         return run.exitCode == 0 ? std::string() : "the headless run that buys the city failed:\n" + run.output.substr(0, 400);
     }();
     error = madeError;
@@ -66,20 +66,20 @@ void RealGameLastCity(benchmark::State& state, bool shadows) {
     std::ofstream(folder / "frames.script") << "action shadows " << (shadows ? "on" : "off")
                                             << "\nframes 60\nlog bench-start\nframes " << kTimedFrames
                                             << "\nlog bench-stop\nquit\n";
-    double framesPerSecond = 0;
+    double framesPerSecond = 0, cpuPerFrame = 0;
     long peakKb = 0;
     int runs = 0;
     for (auto _ : state) {
         const fs::path data = folder / "run";
         fs::remove_all(data);
         fs::copy(folder / "data", data, fs::copy_options::recursive);
-        double started = -1, stopped = -1;
+        double started = -1, stopped = -1, cpuStarted = -1, cpuStopped = -1;
         const bench_support::ProgramRun run = bench_support::RunProgram(
             {bench_support::ProgramPath(), "--size", "540x960", "--seed", "7", "--data-dir", data.string(), "--script",
              (folder / "frames.script").string()},
-            [&](const std::string& line, double seconds) {
-                if (line == "bench-start") started = seconds;
-                if (line == "bench-stop") stopped = seconds;
+            [&](const std::string& line, double seconds, pid_t pid) {
+                if (line == "bench-start") started = seconds, cpuStarted = bench_support::ProcessCpuSeconds(pid);
+                if (line == "bench-stop") stopped = seconds, cpuStopped = bench_support::ProcessCpuSeconds(pid);
                 return false;
             });
         if (run.exitCode != 0 || started < 0 || stopped <= started) {
@@ -88,10 +88,13 @@ void RealGameLastCity(benchmark::State& state, bool shadows) {
         }
         state.SetIterationTime(stopped - started);
         framesPerSecond += kTimedFrames / (stopped - started);
+        cpuPerFrame += (cpuStopped - cpuStarted) / kTimedFrames;
         peakKb = std::max(peakKb, run.peakResidentKb);
         ++runs;
     }
     state.counters["frames_per_s"] = framesPerSecond / runs;
+    // Processor time per frame, every thread of the program (the rasteriser's included).
+    state.counters["cpu_ms_per_frame"] = 1000.0 * cpuPerFrame / runs;
     state.counters["peak_resident_MB"] = static_cast<double>(peakKb) / 1024.0;
 }
 
