@@ -38,6 +38,34 @@ void SetFilter(TextureFilter filter) {
 
 bool ValidSize(int width, int height) { return width > 0 && height > 0 && width <= 16384 && height <= 16384; }
 
+// Every smaller level of the bound texture, each the 2 × 2 average of the one above (premultiplied
+// colours, so the average is right). Made here rather than by glGenerateMipmap, which costs a
+// software rasteriser a shader compile at launch.
+void UploadMipLevels(std::vector<uint8_t> level, int width, int height) {
+    int lod = 0;
+    while (width > 1 || height > 1) {
+        const int w = std::max(1, width / 2), h = std::max(1, height / 2);
+        std::vector<uint8_t> next(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+        for (int y = 0; y < h; ++y) {
+            const int y0 = std::min(2 * y, height - 1), y1 = std::min(2 * y + 1, height - 1);
+            for (int x = 0; x < w; ++x) {
+                const int x0 = std::min(2 * x, width - 1), x1 = std::min(2 * x + 1, width - 1);
+                const auto at = [&](int px, int py, int c) {
+                    return static_cast<unsigned>(level[(static_cast<size_t>(py) * static_cast<size_t>(width) + static_cast<size_t>(px)) * 4 + static_cast<size_t>(c)]);
+                };
+                for (int c = 0; c < 4; ++c)
+                    next[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4 + static_cast<size_t>(c)] =
+                        static_cast<uint8_t>((at(x0, y0, c) + at(x1, y0, c) + at(x0, y1, c) + at(x1, y1, c) + 2) / 4);
+            }
+        }
+        level = std::move(next);
+        width = w;
+        height = h;
+        glTexImage2D(GL_TEXTURE_2D, ++lod, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, lod);
+}
+
 }  // namespace
 
 bool HasGLContext() { return SDL_GL_GetCurrentContext() != nullptr; }
@@ -63,7 +91,7 @@ Texture CreateTexture(int width, int height, const uint8_t* rgba, TextureFilter 
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pm.data());
     SetFilter(filter);
-    if (filter == TextureFilter::Mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
+    if (filter == TextureFilter::Mipmapped) UploadMipLevels(std::move(pm), width, height);
     t.id = id;
     return t;
 }

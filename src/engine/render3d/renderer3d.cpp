@@ -90,7 +90,6 @@ in vec3 v_shadowLoss;
 precision highp sampler2DShadow;
 uniform sampler2DShadow u_shadowMap;
 uniform float u_depthBias;
-uniform float u_receiveShadows;
 in vec3 v_shadowCoord;
 // The lit fraction, from one filtered comparison (2 × 2 texels, soft enough for the town's edges).
 float Visibility() {
@@ -103,7 +102,7 @@ layout(location = 0) out vec4 o_color;
 void main() {
     vec3 color = v_litColor;
 #ifdef SHADOWS
-    if (u_receiveShadows > 0.5) color -= v_shadowLoss * (1.0 - Visibility());
+    color -= v_shadowLoss * (1.0 - Visibility());
 #endif
     if (u_textured > 0.5) color *= texture(_MainTex, v_uv).rgb;
     o_color = vec4(color, 1.0);
@@ -151,7 +150,7 @@ struct Program {
     GLint viewProjection = -1, model = -1, normalMatrix = -1;
     GLint lightDirection = -1, lightColor = -1, ambient = -1;
     GLint lightViewProjection = -1, normalOffset = -1, shadowMap = -1, shadowTexel = -1, depthBias = -1,
-          shadowStrength = -1, receiveShadows = -1;
+          shadowStrength = -1;
     GLint color = -1, emission = -1, grayscale = -1, mainTex = -1, textured = -1;
     GLint modelViewProjection = -1;  // the depth program
     long frameSet = -1;              // the frame whose frame uniforms it holds
@@ -172,7 +171,6 @@ struct Program {
         shadowTexel = at("u_shadowTexel");
         depthBias = at("u_depthBias");
         shadowStrength = at("u_shadowStrength");
-        receiveShadows = at("u_receiveShadows");
         color = at(kColorProperty);
         emission = at(kEmissionProperty);
         grayscale = at(kGrayscaleProperty);
@@ -462,13 +460,14 @@ const FrameStats& Renderer3D::DrawFrame(int width, int height) {
 
     // --- main pass, in render order, then sorted to change programs, materials and meshes rarely ---
     glViewport(0, 0, width, height);
-    auto programOf = [&](const Material& m) -> Program& {
-        if (m.shader() == ShaderKind::Unlit) return g.unlit;
-        return stats_.shadowPass ? g.litShadowed : g.lit;
+    // What receives no shadows draws without their code.
+    auto programOf = [&](const DrawItem& item) -> Program& {
+        if (item.material->shader() == ShaderKind::Unlit) return g.unlit;
+        return stats_.shadowPass && item.renderer->receiveShadows ? g.litShadowed : g.lit;
     };
     std::sort(visible.begin(), visible.end(), [&](const DrawItem* a, const DrawItem* b) {
-        return std::make_tuple(a->renderer->renderOrder, programOf(*a->material).id, a->material, a->mesh) <
-               std::make_tuple(b->renderer->renderOrder, programOf(*b->material).id, b->material, b->mesh);
+        return std::make_tuple(a->renderer->renderOrder, programOf(*a).id, a->material, a->mesh) <
+               std::make_tuple(b->renderer->renderOrder, programOf(*b).id, b->material, b->mesh);
     });
     const glm::vec3 toLight = light ? -light->direction() : glm::vec3(0, 1, 0);
     const glm::vec3 lightColor = light ? light->color * light->intensity : glm::vec3(0.0f);
@@ -480,7 +479,7 @@ const FrameStats& Renderer3D::DrawFrame(int width, int height) {
     glBindTexture(GL_TEXTURE_2D, stats_.shadowPass ? g.shadowTexture : 0);
     glActiveTexture(GL_TEXTURE0);
     for (const DrawItem* item : visible) {
-        Program& p = programOf(*item->material);
+        Program& p = programOf(*item);
         if (&p != program) {
             glUseProgram(p.id);
             program = &p;
@@ -524,7 +523,6 @@ const FrameStats& Renderer3D::DrawFrame(int width, int height) {
         // The inverse transpose keeps normals perpendicular under non-uniform scales.
         const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(item->model));
         glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-        if (p.receiveShadows >= 0) glUniform1f(p.receiveShadows, item->renderer->receiveShadows ? 1.0f : 0.0f);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item->mesh->indices().size()), GL_UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;
         stats_.triangles += static_cast<int>(item->mesh->triangleCount());

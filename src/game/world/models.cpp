@@ -114,6 +114,34 @@ glm::mat4 RotateY(float degrees) { return glm::rotate(glm::mat4(1.0f), glm::radi
 
 
 
+// The mesh without its faces that look straight down (the undersides of boxes, slabs and
+// roofs): the camera always looks down on the city and the sun shines from above, so no picture
+// and no shadow ever shows them, yet the vertex work of each would be paid every frame.
+Mesh WithoutFacesDown(const Mesh& mesh) {
+    const std::vector<Vertex>& vertices = mesh.vertices();
+    const std::vector<uint32_t>& indices = mesh.indices();
+    std::vector<uint32_t> remap(vertices.size(), UINT32_MAX);
+    std::vector<Vertex> keptVertices;
+    std::vector<uint32_t> keptIndices;
+    keptIndices.reserve(indices.size());
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        const glm::vec3 a = vertices[indices[i]].position, b = vertices[indices[i + 1]].position, c = vertices[indices[i + 2]].position;
+        const glm::vec3 n = glm::cross(b - a, c - a);
+        const float length = glm::length(n);
+        // Either winding: what counts is that the face lies level and its vertices' normals point down.
+        if (length > 0.0f && std::abs(n.y) > 0.999f * length && vertices[indices[i]].normal.y < -0.999f) continue;
+        for (size_t k = 0; k < 3; ++k) {
+            uint32_t& to = remap[indices[i + k]];
+            if (to == UINT32_MAX) {
+                to = static_cast<uint32_t>(keptVertices.size());
+                keptVertices.push_back(vertices[indices[i + k]]);
+            }
+            keptIndices.push_back(to);
+        }
+    }
+    return Mesh(std::move(keptVertices), std::move(keptIndices));
+}
+
 // A model under construction: parts (unit solids with their transforms and colours) and faces
 // made by hand, all moved by `frame`, the placement of the sub-assembly being built.
 class Model {
@@ -302,7 +330,7 @@ public:
         parts_.push_back({&faces, glm::mat4(1.0f), glm::vec4(1.0f)});
         Mesh merged = r3::MergeMeshes(parts_);
         parts_.clear();
-        return merged;
+        return WithoutFacesDown(merged);
     }
 
 private:
