@@ -147,7 +147,7 @@ void BM_LivingCityFrameShadows(benchmark::State& state) {
     const engine::render3d::FrameStats& stats = engine::render3d::Renderer3D::Instance().lastFrame();
     state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.SetLabel(std::to_string(stats.drawCalls) + " draws, " + std::to_string(stats.triangles) + " triangles" +
-                   (stats.shadowPass ? ", shadow pass" : ""));
+                   (stats.shadowPass ? ", " + std::to_string(stats.shadowCasters) + " shadow casters redrawn" : ""));
     engine::render3d::Renderer3D::shadowsEnabled = shadowsBefore;
     CloseCity();
 }

@@ -40,12 +40,23 @@ constexpr std::array<Colors, kFigureColorVariants> kVariants{{
 // Hip and shoulder heights of the unposed figure, standing on y = 0.
 constexpr float kHip = 0.75f, kShoulder = 1.32f, kLeg = 0.75f, kArm = 0.6f;
 
+// Without the faces turned to the ground, which the camera above never sees: hundreds of figures
+// are drawn by a software rasteriser on small devices, and every triangle counts.
+Mesh WithoutUndersides(const Mesh& mesh) {
+    std::vector<uint32_t> kept;
+    const std::vector<Vertex>& v = mesh.vertices();
+    const std::vector<uint32_t>& idx = mesh.indices();
+    for (size_t i = 0; i + 2 < idx.size(); i += 3)
+        if (v[idx[i]].normal.y > -0.9f) kept.insert(kept.end(), {idx[i], idx[i + 1], idx[i + 2]});
+    return Mesh(v, std::move(kept));
+}
+
 struct Parts {
-    Mesh leg = engine::render3d::MakeBox({0.2f, kLeg, 0.22f});
-    Mesh arm = engine::render3d::MakeBox({0.15f, kArm, 0.15f});
-    Mesh torso = engine::render3d::MakeBox({0.5f, 0.62f, 0.3f});
-    Mesh head = engine::render3d::MakeBox({0.32f, 0.32f, 0.32f});
-    Mesh hair = engine::render3d::MakeBox({0.36f, 0.12f, 0.36f});
+    Mesh leg = WithoutUndersides(engine::render3d::MakeBox({0.2f, kLeg, 0.22f}));
+    Mesh arm = WithoutUndersides(engine::render3d::MakeBox({0.15f, kArm, 0.15f}));
+    Mesh torso = WithoutUndersides(engine::render3d::MakeBox({0.5f, 0.62f, 0.3f}));
+    Mesh head = WithoutUndersides(engine::render3d::MakeBox({0.32f, 0.32f, 0.32f}));
+    Mesh hair = WithoutUndersides(engine::render3d::MakeBox({0.36f, 0.12f, 0.36f}));
     Mesh blob = BlobShadowMesh(0.42f, 0.42f);
 };
 const Parts& TheParts() {
@@ -157,8 +168,14 @@ void AppendFigure(std::vector<Vertex>& vertices, std::vector<uint32_t>& indices,
 Mesh BlobShadowMesh(float halfWidth, float halfLength) {
     // A thin dark disc just over the ground; lit from above it reads as the soft patch under a
     // figure or car, so moving things leave the baked shadow map alone.
-    const Mesh disc = engine::render3d::MakeCylinder(1.0f, 0.02f, 10, glm::vec4(0.2f, 0.22f, 0.22f, 1.0f));
-    return engine::render3d::MergeMeshes({{&disc, engine::render3d::PartTransform({0, 0.01f, 0}, {}, {halfWidth, 1, halfLength})}});
+    // Only its top is ever seen.
+    const Mesh disc = engine::render3d::MakeCylinder(1.0f, 0.02f, 8, glm::vec4(0.2f, 0.22f, 0.22f, 1.0f));
+    std::vector<uint32_t> top;
+    for (size_t i = 0; i + 2 < disc.indices().size(); i += 3)
+        if (disc.vertices()[disc.indices()[i]].normal.y > 0.9f)
+            top.insert(top.end(), {disc.indices()[i], disc.indices()[i + 1], disc.indices()[i + 2]});
+    const Mesh lid(disc.vertices(), std::move(top));
+    return engine::render3d::MergeMeshes({{&lid, engine::render3d::PartTransform({0, 0.01f, 0}, {}, {halfWidth, 1, halfLength})}});
 }
 
 void CitizensRenderer::awake() {
