@@ -226,6 +226,9 @@ void VehicleObject::Drive() {
     }
     SetNextCross();
     Driving = true;
+    // Out of the garage for good: a root of the scene, whose place and turn need no parent's
+    // matrices (every car reads every other's many times a step).
+    object().SetParent(nullptr, true);
     _lastPosition = transform().position();
     // A moving car would redraw the city's baked shadow map every frame: it takes a blob shadow.
     if (vehicleRenderer && vehicleRenderer->mesh) {
@@ -437,8 +440,11 @@ VehicleObject* VehicleObject::CarAhead(const engine::Ray& ray, float& distance) 
     for (VehicleObject* other : BuildingsManager::Instance->VehiclesObjects) {
         const engine::render3d::MeshRenderer* body = other->vehicleRenderer;
         if (other == this || !body || !body->mesh || !other->object().activeInHierarchy()) continue;
-        const glm::mat4 toLocal = body->transform().worldToLocalMatrix();
-        const engine::Ray local{glm::vec3(toLocal * glm::vec4(ray.origin, 1.0f)), glm::vec3(toLocal * glm::vec4(ray.direction, 0.0f))};
+        const glm::vec3 apart = other->transform().position() - ray.origin;
+        if (apart.x * apart.x + apart.z * apart.z > (kProbeLength + 3) * (kProbeLength + 3)) continue;  // far off
+        // Into the other car's space: cars are only moved and turned (the body's shakes aside).
+        const glm::quat back = glm::conjugate(other->transform().rotation());
+        const engine::Ray local{back * (ray.origin - other->transform().position()), back * ray.direction};
         const std::optional<engine::BoxEntry> entry = engine::IntersectRayBox(local, body->mesh->bounds());
         if (entry && entry->distance <= best) {
             best = entry->distance;
@@ -452,9 +458,11 @@ VehicleObject* VehicleObject::CarAhead(const engine::Ray& ray, float& distance) 
     // The ray does not see a car it starts inside: one that cut in at a corner and now stands
     // on this car's nose. Whichever of the two has the other in front waits for it.
     VehicleObject* nearest = nullptr;
+    const glm::quat back = glm::conjugate(transform().rotation());
+    const glm::vec3 at = transform().position();
     for (VehicleObject* other : BuildingsManager::Instance->VehiclesObjects) {
         if (other == this || !other->Driving) continue;
-        const glm::vec3 local = transform().InverseTransformPoint(other->transform().position());
+        const glm::vec3 local = back * (other->transform().position() - at);
         if (local.z > 0 && local.z < kBodyReach && std::abs(local.x) < kBodyHalfWidth && (!nearest || local.z < distance)) {
             nearest = other;
             distance = local.z;
