@@ -30,6 +30,16 @@ TEST(CommandLine, BadInputFailsWithOneClearLine) {
          "steps.script:3: assert App.Frames > 100 failed: the value is 60"},
         {{"--headless", "--data-dir", dir}, "assert Nothing.Here == 1\n", 1, "the state has no value 'Nothing.Here'"},
         {{"--headless", "--data-dir", dir}, "action fly\n", 1, "action fly: unknown action"},
+        // What could never end is refused before the run starts.
+        {{"--headless", "--data-dir", dir}, "wait 1e308\n", 2, "steps.script:1: 'wait 1e308' cannot finish"},
+        {{"--headless", "--data-dir", dir}, "wait 1e306d\n", 2, "steps.script:1: 'wait' needs a duration"},
+        {{"--headless", "--data-dir", dir}, "frames 1e9\n", 2, "steps.script:1: 'frames 1e9' cannot finish"},
+        {{"--headless", "--data-dir", dir}, "pause\nwait 1e308\n", 2, "steps.script:2: 'wait' in the background of more than a century"},
+        {{"--headless", "--data-dir", dir, "--fixed-dt", "1e-300"}, "wait 1\n", 2, "--fixed-dt needs a number of seconds from 0.0001"},
+        {{"--headless", "--data-dir", dir, "--run-for", "1e308"}, "", 2, "cannot finish"},
+        {{"--headless", "--data-dir", dir, "--script", dir}, "", 2, "cannot read the script " + dir + ": it is a folder"},
+        // What would run for ever inside one frame is capped.
+        {{"--headless", "--data-dir", dir}, "frames 5\naction promote 2147483647\n", 1, "at most 100000 promotions in one step"},
     };
     for (const Case& c : cases) {
         auto run = RunTarnvale(c.args, c.script, false);

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <thread>
 
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <sqlite3.h>
@@ -235,4 +236,22 @@ TEST(SavesScenario, MoneyPastTheLargestAmountSaturatesAndThePrestigeAfterItStays
     ASSERT_EQ(next.exitCode, 0) << next.output;
     EXPECT_TRUE(next.state["PrestigePoints"].is_number()) << next.state["PrestigePoints"];
     EXPECT_TRUE(next.state["LifetimeEarnigns"].is_number()) << next.state["LifetimeEarnigns"];
+}
+
+TEST(SavesScenario, AClosedTerminalSavesAndQuitsLikeATermination) {
+    TempDir data, work;
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    const std::string log = work / "run.log";
+    StartedTarnvale run({"--data-dir", data.path().string(), "--size", "270x480", "--log", log},
+                        "frames 5\naction add-gold 6\nlog playing\nwait 60\nquit\n");
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(WaitForLine(log, "playing", std::chrono::seconds(60))) << ReadText(log);
+    kill(run.pid(), SIGHUP);
+    auto done = run.Wait();
+    EXPECT_EQ(done.exitCode, 0) << done.output;
+    auto next = RunTarnvale(headless(data), "frames 5\nquit\n");
+    ASSERT_EQ(next.exitCode, 0) << next.output;
+    EXPECT_EQ(next.state["Gold"], 6);
 }

@@ -40,6 +40,7 @@ public:
     StartedTarnvale(const StartedTarnvale&) = delete;
     StartedTarnvale& operator=(const StartedTarnvale&) = delete;
     bool started() const { return pid_ > 0; }
+    int pid() const { return pid_; }
     ProgramRun Wait();
 
 private:

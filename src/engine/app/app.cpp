@@ -35,6 +35,8 @@ volatile std::sig_atomic_t g_stopSignal = 0;
 extern "C" void onStopSignal(int) { g_stopSignal = 1; }
 }  // namespace
 
+bool App::StopSignalled() { return g_stopSignal != 0; }
+
 App::App(AppOptions options) : options_(std::move(options)) {
     current_ = this;
     // For crash tests: dies at once, as a phone kills an app, with nothing saved on the way out.
@@ -62,7 +64,7 @@ int App::startUp(const Hooks& hooks) {
     if (!options_.scriptFile.empty()) {
         std::string error;
         script_ = Script::Load(options_.scriptFile, error);
-        if (!script_) {
+        if (!script_ || !script_->CheckFinishes(options_.fixedDt, error)) {
             std::fprintf(stderr, "tarnvale: %s\n", error.c_str());
             return kExitUsage;
         }

@@ -33,6 +33,8 @@ public:
     // Runs until quit; returns the process exit code.
     int Run(const Hooks& hooks);
     static App* Current() { return current_; }
+    // A stop signal (SIGINT, SIGTERM, SIGHUP) has arrived: long steps inside one frame end early.
+    static bool StopSignalled();
 
     const AppOptions& options() const { return options_; }
     bool headless() const { return options_.headless; }

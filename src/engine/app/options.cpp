@@ -1,6 +1,8 @@
 // Command-line parsing.
 #include "engine/app/options.h"
 
+#include "engine/app/script.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -63,8 +65,9 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
         else if (a == "--help" || a == "-h") o.showHelp = true;
         else if (a == "--fixed-dt") {
             if (!value(v)) return std::nullopt;
-            if (!parseDouble(v, o.fixedDt) || o.fixedDt <= 0 || o.fixedDt > 1) {
-                error = "--fixed-dt needs a number of seconds in (0, 1], got '" + v + "'";
+            // Below a ten-thousandth of a second no wait of a script would ever end.
+            if (!parseDouble(v, o.fixedDt) || o.fixedDt < 1e-4 || o.fixedDt > 1) {
+                error = "--fixed-dt needs a number of seconds from 0.0001 to 1, got '" + v + "'";
                 return std::nullopt;
             }
             o.fixedDtGiven = true;
@@ -119,6 +122,12 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
     // A window on the real clocks cannot start them elsewhere; with --fixed-dt it runs on the virtual clock.
     if (!o.headless && !o.fixedDtGiven && (o.wallClock || o.uptime || !o.bootId.empty())) {
         error = "--wall-clock, --uptime and --boot-id need --headless or --fixed-dt (the window otherwise uses the real clocks)";
+        return std::nullopt;
+    }
+    // A run on the virtual clock ends only after its frames: they must be countable.
+    if (o.runFor && (o.headless || o.fixedDtGiven) && *o.runFor / o.fixedDt > Script::kMaxStepFrames) {
+        error = "--run-for " + std::to_string(*o.runFor) + " cannot finish: it needs more than " +
+                std::to_string(static_cast<long long>(Script::kMaxStepFrames)) + " frames";
         return std::nullopt;
     }
     if (o.dataDir.empty()) o.dataDir = DefaultDataDir();

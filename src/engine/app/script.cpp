@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -66,6 +67,8 @@ std::optional<double> ParseDuration(const std::string& text) {
     }
     double v = 0;
     if (!parseNumber(number, v)) return std::nullopt;
+    // A finite number times its unit can still overflow (1e306d).
+    if (!std::isfinite(v * unit)) return std::nullopt;
     return v * unit;
 }
 
@@ -147,7 +150,38 @@ std::optional<Script> Script::Parse(const std::string& text, const std::string& 
     return script;
 }
 
+bool Script::CheckFinishes(double frameSeconds, std::string& error) const {
+    bool paused = false;  // pause and resume steps are the only way a script goes to the background
+    for (const ScriptStep& step : steps_) {
+        auto bad = [&](const std::string& msg) {
+            error = fileName_ + ":" + std::to_string(step.line) + ": " + msg;
+            return false;
+        };
+        auto frames = [&](double seconds) { return seconds / frameSeconds; };
+        const std::string limit = "more than " + std::to_string(static_cast<long long>(kMaxStepFrames)) + " frames of " +
+                                  std::to_string(frameSeconds) + " s";
+        if (step.verb == "pause") paused = true;
+        if (step.verb == "resume") paused = false;
+        if (step.verb == "wait") {
+            const double d = *ParseDuration(step.args[0]);
+            if (paused && d > kMaxBackgroundWaitSeconds) return bad("'wait' in the background of more than a century cannot be told to the clocks");
+            if (!paused && frames(d) > kMaxStepFrames) return bad("'wait " + step.args[0] + "' cannot finish: it needs " + limit);
+        }
+        if (step.verb == "frames" && std::stod(step.args[0]) > kMaxStepFrames)
+            return bad("'frames " + step.args[0] + "' cannot finish: it asks for " + limit);
+        if ((step.verb == "hold" && frames(*ParseDuration(step.args[2])) > kMaxStepFrames) ||
+            (step.verb == "drag" && step.args.size() > 4 && frames(*ParseDuration(step.args[4])) > kMaxStepFrames))
+            return bad("'" + step.verb + "' cannot finish: it needs " + limit);
+    }
+    return true;
+}
+
 std::optional<Script> Script::Load(const std::string& path, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = "cannot read the script " + path + ": it is a folder";
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot read the script " + path;

@@ -44,6 +44,14 @@ public:
     static std::optional<Script> Parse(const std::string& text, const std::string& fileName, std::string& error);
     static std::optional<Script> Load(const std::string& path, std::string& error);
 
+    // No single step may need more frames than this: a run must end.
+    static constexpr double kMaxStepFrames = 1e7;
+    // A wait while in the background moves only the device's clocks, at most this far.
+    static constexpr double kMaxBackgroundWaitSeconds = 100 * 365.25 * 86400;
+    // Checks that every step can finish with frames of `frameSeconds`; otherwise false with
+    // "FILE:LINE: message" in `error`.
+    bool CheckFinishes(double frameSeconds, std::string& error) const;
+
     enum class Status { Running, Finished, Failed };
 
     // Called before every frame with that frame's length. Runs the steps that take no time and

@@ -60,6 +60,9 @@ void Boot(engine::App& app) {
         engine::DontDestroyOnLoad(hud.object());
     });
     const auto& cities = GetEconomyTables().Cities;
+    // Every city's layout is read once here: a missing or broken one stops start-up naming its
+    // file and place, not the scene when the player reaches that city.
+    for (const City& city : cities) (void)LoadCityLayout(city.ID);
     for (const City& city : cities)
         SceneManager::Register(kFirstCityScene + city.ID, "City " + std::to_string(city.ID), [id = city.ID](engine::Scene& scene) {
             BuildCityWorld(scene);

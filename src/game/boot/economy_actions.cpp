@@ -45,6 +45,7 @@ std::optional<double> ParseNumber(const std::string& text) {
 }
 
 constexpr const char* kNoWorld = "no city is loaded";
+constexpr int32_t kMaxPromotionsPerStep = 100000;
 
 // The building ID given as the only argument, else `fallback`; an error text in `error`.
 std::optional<int32_t> BuildingArgument(const Args& args, int32_t fallback, std::string& error) {
@@ -76,9 +77,11 @@ std::string Promote(const Args& args) {
     if (!args.empty()) {
         const auto n = ParseInt(args[0]);
         if (!n || *n < 0) return "expected a count of promotions, found \"" + args[0] + "\"";
+        // All of them run inside one frame.
+        if (*n > kMaxPromotionsPerStep) return "expected at most " + std::to_string(kMaxPromotionsPerStep) + " promotions in one step";
         count = *n;
     }
-    for (int32_t i = 0; i < count; ++i) {
+    for (int32_t i = 0; i < count && !engine::App::StopSignalled(); ++i) {
         PeopleManager::Instance->PromoteTown();
         PeopleManager::Instance->PromoteRelease();
     }

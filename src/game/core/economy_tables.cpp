@@ -2,7 +2,9 @@
 #include "game/core/economy_tables.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
+#include <set>
 #include <utility>
 
 #include "engine/assets/assets.h"
@@ -27,24 +29,48 @@ std::vector<JsonReader> Rows(const JsonReader& top, const char* key) {
     return list.Items();
 }
 
+// An amount of the tables: a finite number of 0 or more (above 0 when `positive`).
+double Amount(const JsonReader& row, const char* key, bool positive = false) {
+    const double v = row.Get<double>(key);
+    if (!std::isfinite(v) || v < 0 || (positive && v == 0))
+        row[key].Fail(positive ? "expected a finite number above 0" : "expected a finite number of 0 or more");
+    return v;
+}
+
 template <class Slot>
-Slot ReadSlot(const JsonReader& row) {
+Slot ReadSlot(const JsonReader& row, int32_t cityCount) {
     Slot slot;
     slot.CityId = row.Get<int32_t>("CityId");
+    if (slot.CityId < 0 || (cityCount >= 0 && slot.CityId >= cityCount))
+        row["CityId"].Fail("expected the ID of a city of the cities table (0 to " + std::to_string(cityCount - 1) + ")");
     slot.ID = row.Get<int32_t>("ID");
     slot.BuildingId = row.Get<int32_t>("BuildingId");
-    slot.BuildCost = row.Get<double>("BuildCost");
-    slot.BaseCapacity = row.Get<double>("BaseCapacity");
+    slot.BuildCost = Amount(row, "BuildCost");
+    slot.BaseCapacity = Amount(row, "BaseCapacity");
     slot.Built = row.Get<bool>("Built");
     return slot;
 }
 
-template <class Slot>
-std::vector<Slot> ParseSlots(const nlohmann::json& document, const std::string& file, const char* key) {
-    const JsonReader top(document, file);
+// Every row read with `read`; an empty table or a slot ID twice in one city stops here.
+template <class Slot, class Read>
+std::vector<Slot> ParseSlotRows(const JsonReader& top, const char* key, Read read) {
     std::vector<Slot> out;
-    for (const JsonReader& row : Rows(top, key)) out.push_back(ReadSlot<Slot>(row));
+    std::set<std::pair<int32_t, int32_t>> seen;
+    for (const JsonReader& row : Rows(top, key)) {
+        Slot slot = read(row);
+        if (!seen.emplace(slot.CityId, slot.ID).second)
+            row["ID"].Fail("expected each slot ID once per city, but city " + std::to_string(slot.CityId) + " has " +
+                           std::to_string(slot.ID) + " twice");
+        out.push_back(std::move(slot));
+    }
+    if (out.empty()) top[key].Fail("expected at least one slot");
     return out;
+}
+
+template <class Slot>
+std::vector<Slot> ParseSlots(const nlohmann::json& document, const std::string& file, const char* key, int32_t cityCount) {
+    const JsonReader top(document, file);
+    return ParseSlotRows<Slot>(top, key, [cityCount](const JsonReader& row) { return ReadSlot<Slot>(row, cityCount); });
 }
 
 }  // namespace
@@ -63,23 +89,21 @@ bool City::Discovered() const {
     return best >= MinPreviousCityValue * 0.2;
 }
 
-std::vector<HouseData> ParseHousesData(const nlohmann::json& document, const std::string& file) {
+std::vector<HouseData> ParseHousesData(const nlohmann::json& document, const std::string& file, int32_t cityCount) {
     const JsonReader top(document, file);
-    std::vector<HouseData> out;
-    for (const JsonReader& row : Rows(top, "housesData")) {
-        HouseData house = ReadSlot<HouseData>(row);
-        house.PeopleCount = row.Get<double>("PeopleCount");
-        out.push_back(house);
-    }
-    return out;
+    return ParseSlotRows<HouseData>(top, "housesData", [cityCount](const JsonReader& row) {
+        HouseData house = ReadSlot<HouseData>(row, cityCount);
+        house.PeopleCount = Amount(row, "PeopleCount");
+        return house;
+    });
 }
 
-std::vector<BusinessData> ParseBusinessesData(const nlohmann::json& document, const std::string& file) {
-    return ParseSlots<BusinessData>(document, file, "businessesData");
+std::vector<BusinessData> ParseBusinessesData(const nlohmann::json& document, const std::string& file, int32_t cityCount) {
+    return ParseSlots<BusinessData>(document, file, "businessesData", cityCount);
 }
 
-std::vector<VehicleData> ParseVehiclesData(const nlohmann::json& document, const std::string& file) {
-    return ParseSlots<VehicleData>(document, file, "vehiclesData");
+std::vector<VehicleData> ParseVehiclesData(const nlohmann::json& document, const std::string& file, int32_t cityCount) {
+    return ParseSlots<VehicleData>(document, file, "vehiclesData", cityCount);
 }
 
 std::vector<City> ParseCitiesData(const nlohmann::json& document, const std::string& file) {
@@ -89,12 +113,13 @@ std::vector<City> ParseCitiesData(const nlohmann::json& document, const std::str
         City city;
         city.ID = row.Get<int32_t>("ID");
         city.Name = row.Get<std::string>("Name");
-        city.PurchaseValue = row.Get<double>("PurchaseValue");
-        city.MinPreviousCityValue = row.Get<double>("MinPreviousCityValue");
+        city.PurchaseValue = Amount(row, "PurchaseValue", true);
+        city.MinPreviousCityValue = Amount(row, "MinPreviousCityValue");
         city.Buildings = row.Get<int32_t>("Buildings");
         if (city.ID != static_cast<int32_t>(out.size()))
             row["ID"].Fail("expected " + std::to_string(out.size()) + ": cities are numbered 0, 1, 2 ... in order");
-        if (city.Buildings < 0) row["Buildings"].Fail("expected a count of zero or more");
+        if (city.Buildings < 0 || city.Buildings > kMaxCityBuildings)
+            row["Buildings"].Fail("expected a count from 0 to " + std::to_string(kMaxCityBuildings));
         out.push_back(std::move(city));
     }
     if (out.empty()) top["citiesData"].Fail("expected at least the first city (ID 0)");
@@ -105,11 +130,13 @@ const EconomyTables& GetEconomyTables() {
     std::optional<EconomyTables>& cache = Cache();
     if (!cache) {
         EconomyTables tables;
-        tables.Houses = ParseHousesData(engine::LoadJson("1 HousesData"), engine::DataAssetFile("1 HousesData"));
-        tables.Businesses =
-            ParseBusinessesData(engine::LoadJson("2 BusinessesData"), engine::DataAssetFile("2 BusinessesData"));
-        tables.Vehicles = ParseVehiclesData(engine::LoadJson("3 VehiclesData"), engine::DataAssetFile("3 VehiclesData"));
+        // The cities first: every slot must belong to one of them.
         tables.Cities = ParseCitiesData(engine::LoadJson("CitiesData"), engine::DataAssetFile("CitiesData"));
+        const auto cities = static_cast<int32_t>(tables.Cities.size());
+        tables.Houses = ParseHousesData(engine::LoadJson("1 HousesData"), engine::DataAssetFile("1 HousesData"), cities);
+        tables.Businesses =
+            ParseBusinessesData(engine::LoadJson("2 BusinessesData"), engine::DataAssetFile("2 BusinessesData"), cities);
+        tables.Vehicles = ParseVehiclesData(engine::LoadJson("3 VehiclesData"), engine::DataAssetFile("3 VehiclesData"), cities);
         cache = std::move(tables);
     }
     return *cache;

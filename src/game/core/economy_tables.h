@@ -103,11 +103,15 @@ void LoadEconomyTables();
 // Replaces the tables (tables fetched by the data sources, balancing tools, tests).
 void ReplaceEconomyTables(EconomyTables tables);
 
-// The readers of the four documents; `file` names the document in errors.
-std::vector<HouseData> ParseHousesData(const nlohmann::json& document, const std::string& file);
-std::vector<BusinessData> ParseBusinessesData(const nlohmann::json& document, const std::string& file);
-std::vector<VehicleData> ParseVehiclesData(const nlohmann::json& document, const std::string& file);
-// Also requires IDs 0, 1, 2 ... in order (the game starts in city 0 and moves to ID + 1).
+// The readers of the four documents; `file` names the document in errors. A slot table must not
+// be empty; costs, capacities and people are finite and never negative; a slot's ID appears once
+// per city; with `cityCount` given, every CityId names one of the cities 0 .. cityCount - 1.
+std::vector<HouseData> ParseHousesData(const nlohmann::json& document, const std::string& file, int32_t cityCount = -1);
+std::vector<BusinessData> ParseBusinessesData(const nlohmann::json& document, const std::string& file, int32_t cityCount = -1);
+std::vector<VehicleData> ParseVehiclesData(const nlohmann::json& document, const std::string& file, int32_t cityCount = -1);
+// Also requires IDs 0, 1, 2 ... in order (the game starts in city 0 and moves to ID + 1), a
+// finite purchase value above 0, a threshold of 0 or more and 0 to kMaxCityBuildings buildings.
+inline constexpr int32_t kMaxCityBuildings = 1000;
 std::vector<City> ParseCitiesData(const nlohmann::json& document, const std::string& file);
 
 // --- helpers shared by the three slot lists (houses, stores, vehicles) ---

@@ -28,7 +28,9 @@ Shot RunAndShoot(bool fps, const std::string& what) {
     else setenv("TARNVALE_FPS", "0", 1);
     TempDir data;
     const std::string path = data / "shot.png";
-    auto run = RunTarnvale({"--data-dir", data.path().string(), "--size", "270x480", "--run-for", "0.3", "--screenshot", path},
+    // Fixed frames, as the other drawing tests run: under load a real-time run draws another city.
+    auto run = RunTarnvale({"--data-dir", data.path().string(), "--size", "270x480", "--fixed-dt", "0.0166667", "--run-for",
+                            "0.3", "--screenshot", path},
                            "", false);
     unsetenv("TARNVALE_FPS");
     Shot shot;
