@@ -14,7 +14,7 @@ bool HasBorder(const render::Sprite& s) {
 
 // Nine-slice with the borders scaled to the screen (Batch2D::NineSlice keeps them in texture pixels).
 void DrawSliced(render::Batch2D& batch, const Rect& dest, const render::Sprite& sprite, render::Color color,
-                glm::vec2 scale) {
+                glm::vec2 scale, bool fillCenter) {
     const render::Texture* tex = sprite.texture;
     const glm::vec4 b = sprite.border;
     const float sx = std::abs(scale.x), sy = std::abs(scale.y);
@@ -30,7 +30,7 @@ void DrawSliced(render::Batch2D& batch, const Rect& dest, const render::Sprite& 
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) {
             const Rect d = Rect::MinMax(dx[col], dy[row], dx[col + 1], dy[row + 1]);
-            if (d.width <= 0 || d.height <= 0) continue;
+            if (d.width <= 0 || d.height <= 0 || (!fillCenter && row == 1 && col == 1)) continue;
             batch.Quad(d, tex, Rect::MinMax(ux[col], uy[row], ux[col + 1], uy[row + 1]), color);
         }
 }
@@ -150,7 +150,7 @@ void Image::Draw(render::Batch2D& batch, const Placement& place) {
 
     const bool whole = fillMethod == FillMethod::None || fillAmount >= 1;
     if (whole) {
-        if (nineSlice) DrawSliced(batch, dest, s, c, place.scale);
+        if (nineSlice) DrawSliced(batch, dest, s, c, place.scale, fillCenter);
         else batch.Quad(dest, s.texture, s.uv, c);
         return;
     }
@@ -161,7 +161,7 @@ void Image::Draw(render::Batch2D& batch, const Placement& place) {
         // A sliced bar keeps its ends: the whole nine-slice is drawn and the fill clips it.
         for (const FillPiece& p : pieces_) {
             batch.PushClip(Part(dest, p));
-            DrawSliced(batch, dest, s, c, place.scale);
+            DrawSliced(batch, dest, s, c, place.scale, true);
             batch.PopClip();
         }
         return;

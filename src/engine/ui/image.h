@@ -32,6 +32,9 @@ public:
     std::optional<render::Sprite> overrideSprite;
     // Nine-slice by the sprite's border; borders are in reference pixels, so they scale with the canvas.
     bool sliced = false;
+    // Sliced: false leaves the middle out. A drop shadow whose middle lies under an opaque card then
+    // blends only where it shows, not over the card's whole area every frame.
+    bool fillCenter = true;
     FillMethod fillMethod = FillMethod::None;
     float fillAmount = 1;  // 0..1; values outside are clamped, NaN draws nothing
     FillOrigin fillOrigin = FillOrigin::Default;

@@ -31,8 +31,10 @@ ConstructorPanel& ConstructorPanel::Create(UIBuilder& hud) {
 
     // The bubble across the lower half, the builder's portrait sitting on its top edge.
     constexpr float kBubbleHeight = 470, kBubbleBottom = -230;
-    Quiet(panel.Child("BubbleShadow").Anchor(Anchor::StretchBottom).Position(0, kBubbleBottom + 14).Size(-56, kBubbleHeight + 28)
-              .WithImage(Icon("Shadow"), kShadow, true));
+    UIBuilder bubbleShadow = panel.Child("BubbleShadow").Anchor(Anchor::StretchBottom).Position(0, kBubbleBottom + 14)
+                                 .Size(-56, kBubbleHeight + 28).WithImage(Icon("Shadow"), kShadow, true);
+    bubbleShadow.image().fillCenter = false;  // the bubble covers it
+    Quiet(bubbleShadow);
     UIBuilder bubble = panel.Child("Bubble").Anchor(Anchor::StretchBottom).Position(0, kBubbleBottom).Size(-80, kBubbleHeight)
                            .WithImage(Icon("RoundedPanel"), kWhite, true).WithButton([&dialog] { dialog.Tap(); });
     bubble.button().transition = engine::ui::Transition::None;

@@ -46,8 +46,10 @@ namespace {
 
 // A soft shadow a little below a card or button of `parent` placed at (x, y) with size (w, h), drawn before it.
 void ShadowBelow(UIBuilder& parent, const char* name, Anchor anchor, float x, float y, float w, float h) {
-    parent.Child(name).Anchor(anchor).Position(x, y + 10).Size(w + 24, h + 24).WithImage(Icon("Shadow"), kShadow, true)
-        .image().raycastTarget = false;
+    engine::ui::Image& shadow =
+        parent.Child(name).Anchor(anchor).Position(x, y + 10).Size(w + 24, h + 24).WithImage(Icon("Shadow"), kShadow, true).image();
+    shadow.raycastTarget = false;
+    shadow.fillCenter = false;  // the card covers it
 }
 
 struct BarTexts {

@@ -31,6 +31,9 @@ UIBuilder& OneLine(UIBuilder& b) {
 
 void AddShadow(UIBuilder& card, float left, float top, float right, float bottom) {
     UIBuilder shadow = card.Child("Shadow").Stretch(-left, -top, -right, -bottom).WithImage(Icon("Shadow"), kShadow, true);
+    // A face added after it (a later child) covers its middle, which then need not be drawn. A card
+    // that is its own image draws before its children, so there the shadow lies over it, whole.
+    if (!card.object().GetComponent<engine::ui::Image>()) shadow.image().fillCenter = false;
     Quiet(shadow);
 }
 

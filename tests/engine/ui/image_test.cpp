@@ -190,6 +190,16 @@ TEST_F(ImageTest, NineSliceBordersScaleWithTheCanvas) {
     ExpectRect(quads[4].dest, {8, 8, 184, 84});       // centre
     ExpectRect(quads[4].uv, {0.25f, 0.25f, 0.5f, 0.5f});
     ExpectRect(quads[8].dest, {192, 92, 8, 8});       // bottom-right corner
+
+    // Without its middle (a shadow under a card): the eight border pieces, in the same places.
+    image.fillCenter = false;
+    batch.Begin(540, 960);
+    UI::Draw(batch);
+    batch.End();
+    ASSERT_EQ(batch.quads().size(), 8u);
+    ExpectRect(batch.quads()[3].dest, {0, 8, 8, 84});     // left edge
+    ExpectRect(batch.quads()[4].dest, {192, 8, 8, 84});   // right edge
+    ExpectRect(batch.quads()[7].dest, {192, 92, 8, 8});
 }
 
 TEST_F(ImageTest, SlicedBarFillKeepsItsEndsAndClipsTheRest) {
