@@ -255,11 +255,10 @@ float DistanceToSegment(glm::vec2 p, glm::vec2 a, glm::vec2 b) {
     return glm::distance(p, a + ab * t);
 }
 
-// Twenty minutes of the first city with every car out (the scenario runs a whole hour in the real
+// An hour of the first city with every car out, sampled every second (the scenario runs one in the real
 // program): each car keeps to the road graph and is never stuck for good, and two cars that meet
 // on a corner (one cutting into the other's lane) are apart again within a second or two.
 TEST_F(TrafficCityTest, EveryCarRoamsOnTheGraphNeverStuckAndNeverStaysOnAnother) {
-    stepper.setFrameSeconds(1.0 / 30);
     OpenCity();
     const CityLayout layout = LoadCityLayout(0);
     game().Money = 1e30;
@@ -280,7 +279,7 @@ TEST_F(TrafficCityTest, EveryCarRoamsOnTheGraphNeverStuckAndNeverStaysOnAnother)
     double longestStand = 0;
     int longestTogether = 0;
     float farthestOff = 0;
-    for (int second = 1; second <= 20 * 60; ++second) {
+    for (int second = 1; second <= 60 * 60; ++second) {
         stepper.RunFor(1);
         for (size_t i = 0; i < cars.size(); ++i) {
             const glm::vec3 p = cars[i]->transform().position();
