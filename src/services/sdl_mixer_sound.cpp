@@ -125,6 +125,12 @@ void SdlMixerSound::StopMusic() {
     musicName_.clear();
 }
 
+void SdlMixerSound::SetVolume(float volume) {
+    const int level = static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
+    Mix_Volume(-1, level);
+    Mix_VolumeMusic(level);
+}
+
 std::vector<std::string> SdlMixerSound::Names() const {
     std::vector<std::string> out;
     for (const auto& [name, chunks] : clips_) out.push_back(name);

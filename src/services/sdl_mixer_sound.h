@@ -37,6 +37,7 @@ public:
     void PlayRandom(std::string_view setName) override;
     void PlayMusic(std::string_view name) override;
     void StopMusic() override;
+    void SetVolume(float volume) override;
 
     // The names that have clips, and how many effects were started (for the log and the tests).
     std::vector<std::string> Names() const;

@@ -27,6 +27,8 @@ public:
     // Loops the music `name` until StopMusic or another PlayMusic; the same name again keeps it going.
     virtual void PlayMusic(std::string_view name) = 0;
     virtual void StopMusic() = 0;
+    // The volume of everything heard, from 0 (silent, as while an advert plays) to 1.
+    virtual void SetVolume(float volume) = 0;
 };
 
 // The default: silent, not available.
@@ -37,6 +39,7 @@ public:
     void PlayRandom(std::string_view) override {}
     void PlayMusic(std::string_view) override {}
     void StopMusic() override {}
+    void SetVolume(float) override {}
 };
 
 // Silent too, but keeps the effects asked for, in order, and the music that would be playing.
@@ -53,17 +56,20 @@ public:
     void PlayRandom(std::string_view setName) override { calls_.Add({std::string(setName), true}); }
     void PlayMusic(std::string_view name) override { music_ = name; }
     void StopMusic() override { music_.clear(); }
+    void SetVolume(float volume) override { volume_ = volume; }
 
     const std::vector<Call>& Calls() const { return calls_.Calls(); }
     // The names of the recorded effects, in order.
     std::vector<std::string> Names() const;
     // The music looping now; empty when none.
     const std::string& Music() const { return music_; }
+    float Volume() const { return volume_; }
     void Clear() { calls_.Clear(); }
 
 private:
     Recording<Call> calls_;
     std::string music_;
+    float volume_ = 1;
 };
 
 }  // namespace services

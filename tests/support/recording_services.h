@@ -4,6 +4,7 @@
 #include "services/haptics.h"
 #include "services/locator.h"
 #include "services/notifications.h"
+#include "services/rewarded_adverts.h"
 #include "services/sound.h"
 
 namespace testing_support {
@@ -14,16 +15,19 @@ struct RecordingServices {
     services::RecordingSound sound;
     services::RecordingHaptics haptics;
     services::RecordingNotifications notices;
+    services::RecordingRewardedAdverts adverts;
 
     RecordingServices() {
         services::Locator<services::Sound>::Provide(&sound);
         services::Locator<services::Haptics>::Provide(&haptics);
         services::Locator<services::Notifications>::Provide(&notices);
+        services::Locator<services::RewardedAdverts>::Provide(&adverts);
     }
     ~RecordingServices() {
         services::Locator<services::Sound>::Provide(nullptr);
         services::Locator<services::Haptics>::Provide(nullptr);
         services::Locator<services::Notifications>::Provide(nullptr);
+        services::Locator<services::RewardedAdverts>::Provide(nullptr);
     }
     RecordingServices(const RecordingServices&) = delete;
     RecordingServices& operator=(const RecordingServices&) = delete;

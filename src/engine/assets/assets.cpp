@@ -113,6 +113,12 @@ std::vector<JsonReader> JsonReader::Items() const {
     return items;
 }
 
+std::vector<JsonReader> JsonReader::RequiredList(const std::string& key) const {
+    const JsonReader list = (*this)[key];
+    if (!list.present()) Fail("expected the list \"" + key + "\"");
+    return list.Items();
+}
+
 template <>
 double JsonReader::As<double>() const {
     if (!value_ || !value_->is_number()) Expected("a number");

@@ -38,6 +38,8 @@ public:
     bool Has(const std::string& key) const;  // this is an object with that member
     // The items of this array (throws when it is not one).
     std::vector<JsonReader> Items() const;
+    // The items of the array member `key`, which must be there (throws naming it when it is not).
+    std::vector<JsonReader> RequiredList(const std::string& key) const;
     size_t Size() const;  // of this array
 
     // The value here, checked: double accepts any number; int32_t and int64_t only integers that

@@ -11,6 +11,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/event_system.h"
+#include "game/boot/boost_actions.h"
 #include "game/boot/economy_actions.h"
 #include "game/boot/world_actions.h"
 #include "game/core/city_manager.h"
@@ -20,6 +21,8 @@
 #include "game/core/startup_loader.h"
 #include "game/persistence/save_manager.h"
 #include "game/persistence/zeb_time.h"
+#include "game/progression/multipliers_data.h"
+#include "game/ui/advert_card.h"
 #include "game/ui/constructor_panel.h"
 #include "game/ui/gui_manager.h"
 #include "game/ui/info_text.h"
@@ -28,14 +31,26 @@
 #include "game/world/city_layout.h"
 #include "game/world/city_scene.h"
 #include "game/world/person_pool.h"
+#include "services/locator.h"
+#include "services/rewarded_adverts.h"
 
 namespace game {
 
+namespace {
+// The desktop's stand-in for a phone's advert network: a card with a countdown over the game.
+services::DesktopRewardedAdverts& DesktopAdverts() {
+    static services::DesktopRewardedAdverts adverts;
+    return adverts;
+}
+}  // namespace
+
 void Boot(engine::App& app) {
+    services::Locator<services::RewardedAdverts>::Provide(&DesktopAdverts());
     using engine::SceneManager;
     // A missing or malformed table stops start-up here, with the file and the place in it.
     LoadEconomyTables();
     LoadResearchTables();
+    LoadMultipliersData();
 
     // The loading scene holds what lives for the whole run: the game clock (first, so it is set
     // before anything reads it) and the save system; then the loader that opens the stored city.
@@ -58,6 +73,7 @@ void Boot(engine::App& app) {
         engine::DontDestroyOnLoad(events);
         GUIManager& hud = GUIManager::Create(&scene);
         engine::DontDestroyOnLoad(hud.object());
+        AdvertCard::Create(&scene, DesktopAdverts());
     });
     const auto& cities = GetEconomyTables().Cities;
     // Every city's layout is read once here: a missing or broken one stops start-up naming its
@@ -118,6 +134,7 @@ void Boot(engine::App& app) {
     };
     RegisterEconomyActions(app);
     RegisterWorldActions(app);
+    RegisterBoostActions(app, DesktopAdverts());
     SceneManager::LoadScene(kLoadingScene, engine::LoadMode::Single);
 }
 

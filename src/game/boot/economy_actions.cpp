@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/app/app.h"
+#include "game/boot/action_args.h"
 #include "game/core/businesses_manager.h"
 #include "game/core/city_manager.h"
 #include "game/core/game_manager.h"
@@ -26,25 +27,7 @@
 namespace game {
 namespace {
 
-using Args = std::vector<std::string>;
-
-std::optional<int32_t> ParseInt(const std::string& text) {
-    int32_t value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end) return std::nullopt;
-    return value;
-}
-
-std::optional<double> ParseNumber(const std::string& text) {
-    double value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
-
-constexpr const char* kNoWorld = "no city is loaded";
+using Args = ActionArgs;
 constexpr int32_t kMaxPromotionsPerStep = 100000;
 
 // The building ID given as the only argument, else `fallback`; an error text in `error`.

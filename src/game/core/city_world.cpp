@@ -13,6 +13,9 @@
 #include "game/core/prestidge_manager.h"
 #include "game/core/vehicles_manager.h"
 #include "game/persistence/saveable_objects.h"
+#include "game/progression/boosts_manager.h"
+#include "game/progression/multipliers_manager.h"
+#include "game/progression/offline_manager.h"
 #include "game/progression/upgrades_manager.h"
 
 namespace game {
@@ -36,6 +39,9 @@ void BuildCityWorld(engine::Scene& scene) {
     AddManager<BusinessesManager>(root, "BusinessesManager");
     AddManager<VehiclesManager>(root, "VehiclesManager");
     AddManager<PrestidgeManager>(root, "PrestidgeManager");
+    AddManager<MultipliersManager>(root, "MultipliersManager");  // after research: durations read it
+    AddManager<BoostsManager>(root, "BoostsManager");
+    AddManager<OfflineManager>(root, "OfflineManager");
     scene.CreateObject("Data").AddComponent<Data>();
 }
 

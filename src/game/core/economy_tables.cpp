@@ -22,13 +22,6 @@ std::optional<EconomyTables>& Cache() {
     return tables;
 }
 
-// The rows of the list `key` of a table document.
-std::vector<JsonReader> Rows(const JsonReader& top, const char* key) {
-    const JsonReader list = top[key];
-    if (!list.present()) top.Fail(std::string("expected the list \"") + key + "\"");
-    return list.Items();
-}
-
 // An amount of the tables: a finite number of 0 or more (above 0 when `positive`).
 double Amount(const JsonReader& row, const char* key, bool positive = false) {
     const double v = row.Get<double>(key);
@@ -56,7 +49,7 @@ template <class Slot, class Read>
 std::vector<Slot> ParseSlotRows(const JsonReader& top, const char* key, Read read) {
     std::vector<Slot> out;
     std::set<std::pair<int32_t, int32_t>> seen;
-    for (const JsonReader& row : Rows(top, key)) {
+    for (const JsonReader& row : top.RequiredList(key)) {
         Slot slot = read(row);
         if (!seen.emplace(slot.CityId, slot.ID).second)
             row["ID"].Fail("expected each slot ID once per city, but city " + std::to_string(slot.CityId) + " has " +
@@ -109,7 +102,7 @@ std::vector<VehicleData> ParseVehiclesData(const nlohmann::json& document, const
 std::vector<City> ParseCitiesData(const nlohmann::json& document, const std::string& file) {
     const JsonReader top(document, file);
     std::vector<City> out;
-    for (const JsonReader& row : Rows(top, "citiesData")) {
+    for (const JsonReader& row : top.RequiredList("citiesData")) {
         City city;
         city.ID = row.Get<int32_t>("ID");
         city.Name = row.Get<std::string>("Name");

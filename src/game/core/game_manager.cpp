@@ -15,6 +15,7 @@
 #include "game/core/prestidge_manager.h"
 #include "game/core/vehicles_manager.h"
 #include "game/persistence/save_manager.h"
+#include "game/progression/boosts_manager.h"
 
 namespace game {
 
@@ -54,6 +55,8 @@ double GameManager::CalculateMoneyPerSec() const {
     const double demand = people->People() * people->PurchasesPerSec();
     return std::min(demand, transport) * stores->PurchaseValue();
 }
+
+double GameManager::BoostValue() { return BoostsManager::Current(); }
 
 void GameManager::CityManagerOnCityPrestige() {
     if (!CityManager::instance) return;

@@ -26,8 +26,6 @@ public:
     // while in front (a slow disk, a debugger) is paid here, as it would be had it been away.
     static constexpr double kMaxTickSeconds = 2 * 3600.0;
 
-    // Set by the boosts while they exist: the factor of the active boosts (1 when unset).
-    static inline std::function<double()> BoostValueSource;
     // Set by the economy simulator while it runs: it then drives the economy itself.
     static inline bool EconomySimulatorPresent = false;
     // Set by the loading screen while it exists: hides its loading message once a city runs.
@@ -56,7 +54,8 @@ public:
     // Boosts and the running bonus are applied by the tick, not here.
     double CalculateMoneyPerSec() const;
     double MoneyPerSec() const { return CalculateMoneyPerSec(); }
-    static double BoostValue() { return BoostValueSource ? BoostValueSource() : 1.0; }
+    // The factor of the running boosts (1 while no boosts exist).
+    static double BoostValue();
 
     // The real-time stamp of the last income addition.
     double LastAdded() const { return _lastAdded; }

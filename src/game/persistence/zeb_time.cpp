@@ -143,6 +143,7 @@ void ZEBTime::SetupPauseTime() {
     const bool loaded = LoadSavedTime();
     _zebTimeAtPause = CalculateTimeByUptime();
     _realtimeSinceStartupAtPause = engine::Time::realtimeSinceStartup();
+    ++Resyncs;
     if (!loaded) SaveCurrentTime();
 }
 

@@ -3,6 +3,7 @@
 // counter while it runs; only after a device restart does it fall back to the wall clock.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -49,6 +50,9 @@ public:
     // The save system writes the clock after every save; until one exists, the clock writes
     // itself when the app goes to the background and when it quits.
     static inline bool SavedBySaveSystem = false;
+    // Counts the re-synchronisations of the run (every clock instance): each one closes one absence,
+    // which offline income pays once.
+    static inline uint64_t Resyncs = 0;
 
     engine::DateTime UTCNow() const;
     engine::TimeSpan OfflineTimeSpan() const { return UTCNow() - SavedTimes.SaveZEBTime; }

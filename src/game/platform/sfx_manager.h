@@ -35,6 +35,8 @@ public:
     static void Play(std::string_view name);
     // One sound drawn from the set `setName` ("WorldCrowdSimulation").
     static void PlayRandom(std::string_view setName);
+    // The volume of everything heard (0 while a rewarded advert plays, else 1).
+    static void SetVolume(float volume);
 };
 
 }  // namespace game

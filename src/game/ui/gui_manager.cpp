@@ -30,6 +30,7 @@
 #include "game/ui/info_text.h"
 #include "game/ui/message_system.h"
 #include "game/ui/message_ui.h"
+#include "game/ui/offline_income_panel.h"
 #include "game/ui/save_notices.h"
 #include "game/ui/panel_base.h"
 #include "game/ui/small_panels.h"
@@ -250,6 +251,7 @@ void GUIManager::Build() {
     bankRoot.object().GetComponentInChildren<engine::ui::Button>()->OnClick.Subscribe([this] { bankPanel->Hide(); });
     // --- the screens that build themselves on the HUD, later ones over earlier ones ---
     BuildingPanel::Create(hud);
+    OfflineIncomePanel::Create(hud);
     SmallPanel::Create(hud);
     SmallInfoPanel::Create(hud);
     ConstructorPanel::Create(hud);

@@ -29,6 +29,7 @@
 #include "game/core/vehicles_manager.h"
 #include "game/platform/haptic_feedback.h"
 #include "game/platform/sfx_manager.h"
+#include "game/progression/boosts_manager.h"
 #include "game/world/building_requests.h"
 #include "game/world/person_pool.h"
 #include "game/world/vehicle_object.h"
@@ -282,9 +283,12 @@ engine::Routine ParkingBuilding::Departures() {
 
 void BankBuilding::awake() {
     wokeAt_ = engine::Time::time();
-    Listen(OnX2OfflineChanged, [this] {
+    Listen(BoostsManager::OnX2OfflineChanged, [this] {
+        const bool wasBuilt = built && built->activeSelf();
         SetUp();
-        SfxManager::Play("WorldBuild");
+        // Only for a real change of look: not for the flag coming back with the save as a city loads
+        // (the new bank just woke, the old one being replaced shows it already).
+        if (built && built->activeSelf() != wasBuilt && engine::Time::time() - wokeAt_ > 1) SfxManager::Play("WorldBuild");
     });
 }
 
@@ -292,6 +296,8 @@ void BankBuilding::start() {
     if (coinRenderer && coinRenderer->material) coinRenderer->material->SetFloat(GrayscalePropertyName, 0);
     SetUp();
 }
+
+bool BankBuilding::X2Offline() { return BoostsManager::Instance && BoostsManager::Instance->X2Offline(); }
 
 void BankBuilding::SetUp() {
     const bool on = X2Offline();

@@ -191,11 +191,8 @@ private:
 class BankBuilding : public engine::Component {
 public:
     static constexpr const char* GrayscalePropertyName = "Vector1_EAB257F7";
-    // The doubled offline earnings flag and its change event, owned by the boosts; until they
-    // exist the flag reads false.
-    static inline std::function<bool()> X2OfflineSource;
-    static inline engine::Event<> OnX2OfflineChanged;
-    static bool X2Offline() { return X2OfflineSource && X2OfflineSource(); }
+    // The doubled offline earnings flag of the boosts (false while no boosts exist).
+    static bool X2Offline();
 
     engine::SceneObject* notBuilt = nullptr;
     engine::SceneObject* built = nullptr;

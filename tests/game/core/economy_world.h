@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -81,7 +82,6 @@ protected:
 
     void TearDown() override {
         engine::Runtime::Shutdown();
-        GameManager::BoostValueSource = nullptr;
         GameManager::EconomySimulatorPresent = false;
         GameManager::HideLoadingMessage = nullptr;
         ReplaceEconomyTables(*realTables_);
@@ -116,6 +116,18 @@ protected:
         for (int i = 0; i < storeCount; ++i) ASSERT_TRUE(stores().BuildBusiness(200 + i));
         for (int i = 0; i < vehicleCount; ++i) ASSERT_TRUE(vehicles().BuildVehicle(300 + i));
         game().Money = money;
+    }
+
+    // Every addition of money while `run` runs (the income ticks, a reward), in order.
+    static std::vector<double> MoneyCredits(const std::function<void()>& run) {
+        std::vector<double> credits;
+        double before = game().Money;
+        auto sub = GameManager::OnMoneyChanged.SubscribeScoped([&] {
+            credits.push_back(game().Money - before);
+            before = game().Money;
+        });
+        run();
+        return credits;
     }
 
     static GameManager& game() { return *GameManager::instance; }

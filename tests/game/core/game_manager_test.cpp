@@ -10,6 +10,7 @@
 #include "engine/scene/runtime.h"
 #include "engine/time/clocks.h"
 #include "engine/time/game_time.h"
+#include "game/progression/boosts_manager.h"
 
 namespace economy_test {
 namespace {
@@ -22,18 +23,6 @@ protected:
         OpenCity();
         Build(1, 1, 1);
         houses().Houses[0].SetPeople(citizens);
-    }
-
-    // The money each income tick added, in order, while `run` runs.
-    std::vector<double> TickCredits(const std::function<void()>& run) {
-        std::vector<double> credits;
-        double before = game().Money;
-        auto sub = GameManager::OnMoneyChanged.SubscribeScoped([&] {
-            credits.push_back(game().Money - before);
-            before = game().Money;
-        });
-        run();
-        return credits;
     }
 };
 
@@ -64,7 +53,7 @@ TEST_F(GameManagerTest, MoneyPerSecIsDemandCappedByTheSmallerCapacity) {
 TEST_F(GameManagerTest, WithoutBuildingsTheTickAddsNothingButStillFiresTwentyTimesASecond) {
     OpenCity();
     stepper.Frames(5);  // past the tick's first frame
-    const auto credits = TickCredits([&] { stepper.RunFor(1.0); });
+    const auto credits = MoneyCredits([&] { stepper.RunFor(1.0); });
     EXPECT_NEAR(static_cast<double>(credits.size()), 20, 1);
     for (double c : credits) EXPECT_EQ(c, 0);
     EXPECT_EQ(game().Money, 0);
@@ -74,9 +63,9 @@ TEST_F(GameManagerTest, ATickCreditsTheRealTimeSinceThePreviousOne) {
     OpenWithRate(600, 30, 15);  // 15 per second
     stepper.setFrameSeconds(0.05);
     stepper.Frames(4);
-    const auto regular = TickCredits([&] { stepper.Frames(3); });
+    const auto regular = MoneyCredits([&] { stepper.Frames(3); });
     stepper.setFrameSeconds(0.2);  // a slow frame
-    const auto slow = TickCredits([&] { stepper.Frame(); });
+    const auto slow = MoneyCredits([&] { stepper.Frame(); });
     ASSERT_EQ(regular.size(), 3u);
     ASSERT_EQ(slow.size(), 1u);
     for (double c : regular) EXPECT_NEAR(c, 15 * 0.05, 1e-9);
@@ -96,7 +85,7 @@ TEST_F(GameManagerTest, AStallIsCreditedUpToTheOfflineCap) {
         stepper.setFrameSeconds(0.05);
         stepper.Frames(4);
         stepper.setFrameSeconds(c.stall);
-        const auto credits = TickCredits([&] { stepper.Frame(); });
+        const auto credits = MoneyCredits([&] { stepper.Frame(); });
         ASSERT_EQ(credits.size(), 1u);
         EXPECT_NEAR(credits[0], 15 * c.credited, 1e-6);
     }
@@ -109,7 +98,7 @@ TEST_F(GameManagerTest, PauseAndResumeRestartTheTickSoTheTimeBetweenIsNotCredite
     engine::Runtime::ApplicationPause(true);
     engine::Clocks::Advance(3);  // three real seconds pass without a frame
     engine::Runtime::ApplicationPause(false);
-    const auto credits = TickCredits([&] { stepper.Frame(); });
+    const auto credits = MoneyCredits([&] { stepper.Frame(); });
     ASSERT_EQ(credits.size(), 1u);
     EXPECT_NEAR(credits[0], 15 * 0.05, 1e-9);
 }
@@ -138,10 +127,9 @@ TEST_F(GameManagerTest, AddMoneyFeedsEveryTotalAndRaisesBestCityValueOnlyUpwards
 
 TEST_F(GameManagerTest, BoostsScaleTheTickButNotTheCityValue) {
     OpenWithRate(600, 30, 15);
-    GameManager::BoostValueSource = [] { return 2.0; };
+    BoostsManager::Instance->SetX2Boost(true);  // the boost value is 2
     stepper.Frames(4);
-    const auto credits = TickCredits([&] { stepper.Frames(3); });
-    GameManager::BoostValueSource = nullptr;
+    const auto credits = MoneyCredits([&] { stepper.Frames(3); });
     ASSERT_FALSE(credits.empty());
     for (double c : credits) EXPECT_NEAR(c, 2 * 15 * GameManager::kIncomeInterval, 1e-9);  // 3 frames of 1/60 s
     EXPECT_DOUBLE_EQ(cities().CityValue(), 15.0 * 86400);

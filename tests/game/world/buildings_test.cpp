@@ -17,6 +17,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
 #include "engine/tween/tweens.h"
+#include "game/progression/boosts_manager.h"
 #include "game/world/building_requests.h"
 #include "game/world/person_pool.h"
 #include "game/world/city_layout.h"
@@ -153,6 +154,25 @@ TEST_F(BuildingsTest, AStoreBoughtWithinTwoSecondsOfTheLoadChangesLookWithoutThe
     stepper.RunFor(0.1);
     EXPECT_TRUE(StoreAt(200)->built->activeSelf());
     EXPECT_FALSE(BuildParticleObject::Instance->particles->isPlaying());
+}
+
+TEST_F(BuildingsTest, TheBankIsBuiltWhileTheBoostsDoubleOfflineEarnings) {
+    OpenCity();
+    BankBuilding* bank = BuildingsManager::Instance->bankBuilding;
+    ASSERT_NE(bank, nullptr);
+    EXPECT_TRUE(bank->notBuilt->activeSelf());
+    EXPECT_FALSE(bank->built->activeSelf());
+    stepper.RunFor(1.5);
+    recorded.sound.Clear();
+    BoostsManager::Instance->SetX2Offline(true);
+    EXPECT_TRUE(bank->built->activeSelf());
+    EXPECT_FALSE(bank->notBuilt->activeSelf());
+    EXPECT_EQ(recorded.sound.Names(), std::vector<std::string>{"WorldBuild"});
+    // The flag comes back with the save when the city loads again: built at once, no build sound.
+    SaveManager::Instance->Save();
+    OpenCity();
+    EXPECT_EQ(recorded.sound.Names(), std::vector<std::string>{"WorldBuild"});
+    EXPECT_TRUE(BuildingsManager::Instance->bankBuilding->built->activeSelf());
 }
 
 TEST_F(BuildingsTest, CoinsAreColouredAndPulseExactlyWhileTheNextHouseIsAffordable) {

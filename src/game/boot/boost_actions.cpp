@@ -1,0 +1,83 @@
+// The script actions of the boosts and the offline income.
+#include "game/boot/boost_actions.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/app/app.h"
+#include "game/boot/action_args.h"
+#include "game/progression/boosts_manager.h"
+#include "game/progression/multipliers_manager.h"
+#include "game/progression/offline_manager.h"
+#include "services/rewarded_adverts.h"
+
+namespace game {
+namespace {
+
+using Args = ActionArgs;
+
+std::string GiveMultiplier(const Args& args) {
+    if (!MultipliersManager::Instance) return kNoWorld;
+    if (args.empty() || args.size() > 2) return "expected a multiplier ID and an optional count";
+    const auto id = ParseInt(args[0]);
+    const auto count = args.size() == 2 ? ParseInt(args[1]) : std::optional<int32_t>(1);
+    if (!id) return "expected a multiplier ID, found \"" + args[0] + "\"";
+    if (!count || *count <= 0) return "expected a positive count, found \"" + args[1] + "\"";
+    if (!MultipliersManager::Instance->BoostById(*id)) return "no multiplier has the ID " + args[0];
+    MultipliersManager::Instance->AddMultipliersToOwned(*id, *count);
+    return {};
+}
+
+std::string UseMultiplier(const Args& args) {
+    if (!MultipliersManager::Instance) return kNoWorld;
+    const auto id = args.size() == 1 ? ParseInt(args[0]) : std::nullopt;
+    if (!id) return "expected one multiplier ID";
+    MultiplierBoost* boost = MultipliersManager::Instance->BoostById(*id);
+    if (!boost) return "no multiplier has the ID " + args[0];
+    if (!MultipliersManager::Instance->UseMultiplier(*boost)) return "no multiplier " + args[0] + " in stock";
+    return {};
+}
+
+std::string SetFlag(const Args& args) {
+    if (!BoostsManager::Instance) return kNoWorld;
+    if (args.size() != 2 || (args[1] != "on" && args[1] != "off")) return "expected X2Boost or X2Offline, then on or off";
+    const bool on = args[1] == "on";
+    if (args[0] == "X2Boost") BoostsManager::Instance->SetX2Boost(on);
+    else if (args[0] == "X2Offline") BoostsManager::Instance->SetX2Offline(on);
+    else return "expected X2Boost or X2Offline, found \"" + args[0] + "\"";
+    return {};
+}
+
+std::string CollectOffline(const Args& args) {
+    OfflineManager* offline = OfflineManager::Instance;
+    if (!offline) return kNoWorld;
+    if (args.size() > 1 || (args.size() == 1 && args[0] != "double")) return "expected nothing or \"double\"";
+    if (!offline->WaitindToCollect) return "no offline income waits for collection";
+    if (!args.empty()) {
+        if (!offline->CanDouble) return "the offline income cannot be doubled any more";
+        offline->Double();
+    }
+    offline->Collect();
+    return {};
+}
+
+}  // namespace
+
+void RegisterBoostActions(engine::App& app, services::DesktopRewardedAdverts& adverts) {
+    app.RegisterAction("give-multiplier", GiveMultiplier);
+    app.RegisterAction("use-multiplier", UseMultiplier);
+    app.RegisterAction("set-flag", SetFlag);
+    app.RegisterAction("collect-offline", CollectOffline);
+    app.RegisterAction("watch-ad", [&adverts](const Args& args) -> std::string {
+        using Next = services::DesktopRewardedAdverts::Next;
+        if (args.size() != 1) return "expected finished, closed or none";
+        if (args[0] == "finished") adverts.SetNext(Next::Finished);
+        else if (args[0] == "closed") adverts.SetNext(Next::Closed);
+        else if (args[0] == "none") adverts.SetNext(Next::None);
+        else return "expected finished, closed or none, found \"" + args[0] + "\"";
+        return {};
+    });
+}
+
+}  // namespace game
