@@ -33,7 +33,7 @@ detail::ComponentTies& Component::Ties() {
 }
 
 void Component::Unpublish() {
-    if (ties_->unpublish) ties_->unpublish(ties_->slot, this);
+    if (ties_->unpublish) ties_->unpublish(ties_->slot, *this);
     ties_->unpublish = nullptr;
     ties_->slot = nullptr;
 }

@@ -17,6 +17,7 @@
 
 namespace engine {
 
+class Component;
 class SceneObject;
 class Transform;
 namespace detail {
@@ -28,7 +29,7 @@ struct ComponentTies {
     std::vector<ScopedSubscription> untilDestroyed;
     std::vector<ScopedSubscription> untilDisabled;
     void* slot = nullptr;                           // a `T*` static where the component is published
-    void (*unpublish)(void* slot, const void* self) = nullptr;
+    void (*unpublish)(void* slot, Component& self) = nullptr;
     bool slotWhileEnabled = false;                  // cleared at disable rather than at destroy
 };
 }  // namespace detail
@@ -167,9 +168,9 @@ void Component::PublishIn(T*& slot, bool whileEnabled) {
     detail::ComponentTies& ties = Ties();
     ties.slot = &slot;
     ties.slotWhileEnabled = whileEnabled;
-    ties.unpublish = [](void* s, const void* me) {
+    ties.unpublish = [](void* s, Component& me) {
         T*& published = *static_cast<T**>(s);
-        if (published == me) published = nullptr;
+        if (published == static_cast<T*>(&me)) published = nullptr;  // the T pointer, whatever the base order
     };
 }
 

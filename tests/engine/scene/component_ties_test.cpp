@@ -33,6 +33,19 @@ protected:
     }
 };
 
+// A manager whose component part is not its first base: its pointer differs from its component's.
+struct Interface {
+    virtual ~Interface() = default;
+    int figure = 0;
+};
+class LateManager : public Interface, public Component {
+public:
+    static inline LateManager* Instance = nullptr;
+
+protected:
+    void awake() override { Publish(Instance); }
+};
+
 // A view published and listening while it is enabled; `onDestroyed` runs in its onDestroy.
 class View : public Component {
 public:
@@ -55,6 +68,7 @@ class ComponentTies : public testing::Test {
 protected:
     void TearDown() override {
         Manager::Instance = nullptr;
+        LateManager::Instance = nullptr;
         View::Current = nullptr;
     }
     testing_support::FrameStepper stepper{0.01};
@@ -87,6 +101,14 @@ TEST_F(ComponentTies, ASecondCopyKeepsTheSlotWhenTheFirstGoes) {
     EXPECT_EQ(Manager::Instance, &second);
     DestroyImmediate(&second.object());
     EXPECT_EQ(Manager::Instance, nullptr);
+}
+
+TEST_F(ComponentTies, TheSlotIsClearedWhateverTheOrderOfTheBases) {
+    LateManager& m = scene.CreateObject("Late").AddComponent<LateManager>();
+    ASSERT_EQ(LateManager::Instance, &m);
+    ASSERT_NE(static_cast<void*>(&m), static_cast<void*>(static_cast<Component*>(&m)));
+    DestroyImmediate(&m.object());
+    EXPECT_EQ(LateManager::Instance, nullptr);
 }
 
 TEST_F(ComponentTies, ListensForItsWholeLifeAndNotAMomentLonger) {
