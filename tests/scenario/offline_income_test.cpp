@@ -3,6 +3,7 @@
 // and find exactly what the reckoning owes; boosts and flags through the script actions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/datetime.h"
@@ -22,14 +23,20 @@ std::vector<std::string> Headless(const TempDir& data, const std::string& wall, 
             "--uptime", engine::DoubleToText(uptime), "--boot-id", boot};
 }
 
-// Builds the free first house, store and car, invites 25 citizens, plays a minute, starts the x2
-// for half an hour (catalogue ID 0) and plays 5 more seconds before quitting.
+// Builds the free first house, store and car, invites 20 citizens, researches births (a citizen a
+// minute in each house, after ten researches that open their tier and change no income), plays a
+// minute, starts the x2 for half an hour (catalogue ID 0) and plays 5 more seconds before quitting.
 const char* kPlayAndBoost =
     "frames 10\n"
     "action build-house\n"
     "action build-store\n"
     "action build-car\n"
-    "action promote 25\n"
+    "action promote 20\n"
+    "action add-money 5000\n"
+    "action buy-research 4 5\n"  // the invite gauge's refill
+    "action buy-research 5 5\n"  // and its size
+    "action buy-research 8 2\n"  // births
+    "assert HousesManager.BirthsPerHousePerMinute == 1\n"
     "wait 1m\n"
     "action give-multiplier 0\n"
     "action use-multiplier 0\n"
@@ -46,6 +53,7 @@ struct FirstRun {
     double money = 0;
     double perSec = 0;
     double x2Seconds = 0;  // how long the x2 still ran after the save
+    double placesLeft = 0;  // in the one house
 };
 
 FirstRun PlayAndBoost(const TempDir& data) {
@@ -56,7 +64,10 @@ FirstRun PlayAndBoost(const TempDir& data) {
     out.perSec = run.state["GameManager"]["MoneyPerSec"].get<double>();
     // The quit saved the clock in its last frame, the one the dump describes.
     out.x2Seconds = Seconds(run.state["MultipliersManager"]["Running"][0]["EndTime"]) - Seconds(run.state["ZEBTime"]["UTCNow"]);
+    out.placesLeft = run.state["HousesManager"]["HousesCapacity"].get<double>() -
+                     run.state["HousesManager"]["PeopleCount"][0].get<double>();
     EXPECT_GT(out.perSec, 0);
+    EXPECT_GT(out.placesLeft, 1);
     EXPECT_NEAR(out.x2Seconds, 30 * 60 - 5, 0.1);
     return out;
 }
@@ -75,10 +86,12 @@ void ComeBackAndCollect(const TempDir& data, const FirstRun& first, const std::s
         "assert OfflineManager.WaitindToCollect == true\n"
         "assert OfflineManager.OfflineTimeSpan == 7200\n"
         "assert OfflineManager.Money ~= " + engine::DoubleToText(owed) + " 0.01\n"
-        "assert OfflineManager.People == 0\n"  // no research: the houses have no births
+        // 0.2 × 120 minutes × 1 a minute = 24 born, but the house has room for fewer.
+        "assert OfflineManager.People ~= " + engine::DoubleToText(std::min(24.0, first.placesLeft)) + " 1e-9\n"
         "assert BoostsManager.BoostValue == 1\n"  // the x2 ended while away
         "action collect-offline\n"
         "assert OfflineManager.WaitindToCollect == false\n"
+        "assert HousesManager.PeopleCount.0 ~= 25 1e-9\n"  // full
         "assert Money >= " + engine::DoubleToText(first.money + owed - 0.01) + "\n"
         "assert Money <= " + engine::DoubleToText(first.money + owed + 2 * first.perSec) + "\n"
         "quit\n";
@@ -121,8 +134,9 @@ TEST(OfflineIncomeScenario, UnderAMinuteAwayIsHandedOverAtOnceInFull) {
     const double away = offline["OfflineTimeSpan"].get<double>();
     EXPECT_GT(away, 30);
     EXPECT_LT(away, 32.1);  // whole seconds of uptime, then a frame and half a second of waiting
-    // The x2 still ran for all of it; no offline ratio for a short absence.
+    // The x2 still ran for all of it; no offline ratio for a short absence, and births at their full rate.
     EXPECT_NEAR(offline["Money"].get<double>(), away * first.perSec * 2, 0.01);
+    EXPECT_NEAR(offline["People"].get<double>(), away / 60, 1e-9);
     const double credited = run.state["Money"].get<double>() - first.money;
     EXPECT_GE(credited, offline["Money"].get<double>() - 0.01);
     EXPECT_LE(credited, offline["Money"].get<double>() + 2 * 2 * first.perSec);  // and a second of boosted play
