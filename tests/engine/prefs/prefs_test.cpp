@@ -361,5 +361,25 @@ TEST(Prefs, OpenFileFailsWithoutReplacingTheCurrentStore) {
     Prefs::UseMemory();
 }
 
+TEST(SqlitePrefsStore, AFolderHeldByAnotherStoreIsRefusedUntilItCloses) {
+    TempDir dir;
+    std::string error;
+    auto first = SqlitePrefsStore::Open(dir.path(), error);
+    ASSERT_TRUE(first) << error;
+    first->SetInt("Gold", 3);
+    ASSERT_TRUE(first->Save());
+
+    PrefsOpenFailure failure = PrefsOpenFailure::None;
+    EXPECT_FALSE(SqlitePrefsStore::Open(dir.path(), error, 2000, &failure));
+    EXPECT_EQ(failure, PrefsOpenFailure::Locked);
+    EXPECT_NE(error.find("another Tarnvale is already running"), std::string::npos) << error;
+
+    first.reset();
+    auto second = SqlitePrefsStore::Open(dir.path(), error, 2000, &failure);
+    ASSERT_TRUE(second) << error;
+    EXPECT_EQ(failure, PrefsOpenFailure::None);
+    EXPECT_EQ(second->GetInt("Gold"), 3);
+}
+
 }  // namespace
 }  // namespace engine
