@@ -13,31 +13,12 @@
 
 #include "engine/app/app.h"
 #include "game/boot/boot.h"
-#include "game/core/economy_tables.h"
+#include "last_city_script.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-std::string Repeat(const std::string& line, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) out += line + "\n";
-    return out;
-}
-
-// Moves through every city with everything bought, as a player who has finished the game would.
-std::string ToLastCityFullyBuilt() {
-    const std::vector<game::City>& cities = game::GetEconomyTables().Cities;
-    std::string script = "frames 30\n";
-    for (const game::City& city : cities) {
-        script += "action add-money 1e40\n" + Repeat("action build-house", city.Buildings) +
-                  Repeat("action build-store", city.Buildings) + Repeat("action build-car", city.Buildings) +
-                  "action add-people 1e12\nwait 3\n";
-        if (&city != &cities.back()) script += "action next-city\nframes 30\n";
-    }
-    return script + "assert CurrentCityID == " + std::to_string(cities.back().ID) + "\n";
-}
 
 // Runs the program headless with `prelude`, then times one simulated hour; seconds of wall time.
 double TimedHour(const std::string& prelude, const fs::path& folder, std::string& error) {
@@ -87,10 +68,7 @@ void HeadlessHour(benchmark::State& state, const std::string& prelude) {
 }
 
 void BM_HeadlessHourFirstCity(benchmark::State& state) { HeadlessHour(state, "frames 30\n"); }
-void BM_HeadlessHourLastCityFullyBuilt(benchmark::State& state) {
-    game::LoadEconomyTables();
-    HeadlessHour(state, ToLastCityFullyBuilt());
-}
+void BM_HeadlessHourLastCityFullyBuilt(benchmark::State& state) { HeadlessHour(state, bench_support::ToLastCityFullyBuilt()); }
 BENCHMARK(BM_HeadlessHourFirstCity)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(BM_HeadlessHourLastCityFullyBuilt)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5);
 

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "game/core/economy_tables.h"
+#include "last_city_script.h"
 #include "program_run.h"
 
 namespace {
@@ -20,28 +20,13 @@ namespace {
 namespace fs = std::filesystem;
 constexpr int kTimedFrames = 300;
 
-std::string Repeat(const std::string& line, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) out += line + "\n";
-    return out;
-}
-
 // A data folder holding a save of the last city fully built (made once per benchmark process).
 const fs::path& LastCitySave(std::string& error) {
     static const fs::path folder = fs::temp_directory_path() / ("tarnvale-window-bench-" + std::to_string(getpid()));
     static std::string madeError = [] {
         fs::remove_all(folder);
         fs::create_directories(folder / "data");
-        game::LoadEconomyTables();
-        const std::vector<game::City>& cities = game::GetEconomyTables().Cities;
-        std::string script = "frames 30\n";
-        for (const game::City& city : cities) {
-            script += "action add-money 1e40\n" + Repeat("action build-house", city.Buildings) +
-                      Repeat("action build-store", city.Buildings) + Repeat("action build-car", city.Buildings) +
-                      "action add-people 1e12\nwait 3\n";
-            if (&city != &cities.back()) script += "action next-city\nframes 30\n";
-        }
-        script += "assert CurrentCityID == " + std::to_string(cities.back().ID) + "\naction save\nquit\n";
+        const std::string script = bench_support::ToLastCityFullyBuilt() + "action save\nquit\n";
         std::ofstream(folder / "build.script") << script;
         const bench_support::ProgramRun run = bench_support::RunProgram(
             {bench_support::ProgramPath(), "--headless", "--seed", "7", "--data-dir", (folder / "data").string(), "--script",
