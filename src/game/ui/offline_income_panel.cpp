@@ -11,6 +11,7 @@
 #include "engine/ui/label.h"
 #include "game/core/numbers_tools.h"
 #include "game/core/time_tools.h"
+#include "game/persistence/save_manager.h"
 #include "game/platform/ads_manager.h"
 #include "game/progression/boosts_manager.h"
 #include "game/progression/offline_manager.h"
@@ -230,7 +231,11 @@ void OfflineIncomePanel::InstantHide() {
 }
 
 void OfflineIncomePanel::onApplicationPause(bool paused) {
-    if (paused && !hidden() && !_watchingAd) InstantHide();
+    if (!paused || hidden() || _watchingAd) return;
+    InstantHide();
+    // The save of the pause may have been written before this: the reward must be in the one the
+    // game is killed with in the background, or it is lost.
+    if (SaveManager::Instance) SaveManager::Instance->Save();
 }
 
 std::string OfflineIncomePanel::EarningsHelp() const {

@@ -97,7 +97,14 @@ TEST_F(OfflinePanelTest, EveryWayOfClosingItHandsTheRewardOverFirst) {
         EXPECT_FALSE(offline().WaitindToCollect);
         EXPECT_NEAR(game().Money - money, reward, 1e-6);
         EXPECT_TRUE(panel->hidden());
-        if (std::string(what) == "the background") engine::Runtime::ApplicationPause(false);
+        if (std::string(what) == "the background") {
+            // The save a game killed in the background leaves holds the reward.
+            double stored = 0;
+            for (const auto& record : SaveManager::Instance->LoadSaveObjects())
+                if (record.Name == "Money") stored = *record.Data.get<double>();
+            EXPECT_NEAR(stored, game().Money, 1e-6);
+            engine::Runtime::ApplicationPause(false);
+        }
         if (GUIManager::Instance->menuPanel->Active()) GUIManager::Instance->menuPanel->InstantHide();
         stepper.RunFor(1);
     }
