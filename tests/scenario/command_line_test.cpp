@@ -67,3 +67,13 @@ TEST(CommandLine, ScriptTimingFollowsTheFixedStep) {
     EXPECT_EQ(run.state["App"]["Frames"], 23);
     EXPECT_NE(run.output.find("done"), std::string::npos);
 }
+
+// The start-up settings live from the loading scene on: the target frame rate is set, and the
+// shadows option goes through them (it reached the renderer only through the script action before).
+TEST(CommandLine, TheStartUpSettingsComeWithTheLoadingScene) {
+    TempDir data;
+    auto run = RunTarnvale({"--headless", "--data-dir", data.path().string()},
+                           "assert GameInit.TargetFrameRate == 60\nassert GameInit.RenderSettings == HardShadows\n"
+                           "action shadows off\nassert GameInit.RenderSettings == NoShadows\nquit\n");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}

@@ -3,11 +3,14 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <thread>
 
 #include "engine/app/frame.h"
+#include "engine/app/frame_pacer.h"
 #include "engine/app/state_dump.h"
 #include "engine/app/window.h"
 #include "engine/assets/content_error.h"
@@ -17,6 +20,7 @@
 #include "engine/input/pointer.h"
 #include "engine/l10n/localization.h"
 #include "engine/prefs/prefs.h"
+#include "engine/render/fps_overlay.h"
 #include "engine/render/icon_sheet.h"
 #include "engine/render/renderer2d.h"
 #include "engine/render3d/components.h"
@@ -102,6 +106,9 @@ int App::startUp(const Hooks& hooks) {
                 window_.reset();
                 return kExitStartupFailed;
             }
+            // A fixed-step run is not held back by the display's refresh.
+            window_->SetVsync(!options_.fixedDtGiven);
+            if (options_.showFrameRate) render::FpsOverlay::SetShown(true);
             // The interface draws as a 2D layer, its labels with the icon sheet's inline sprites.
             ui::InstallRenderHooks(render::IconSheet::Default());
         }
@@ -126,23 +133,30 @@ void App::showAlreadyRunning() {
 }
 
 void App::Frame(double dt) {
-    const int width = window_ ? window_->drawableWidth() : options_.width;
-    const int height = window_ ? window_->drawableHeight() : options_.height;
-    ui::Canvas::SetScreenSize(width, height);
-    render3d::Camera::SetScreenSize(width, height);  // headless too: picking needs it
-    if (window_) StepFrame(dt, [this] { drawFrame(); });
+    // The interface, the camera and the touches see the portrait canvas, wherever it lies.
+    area_ = window_ ? PortraitArea(window_->drawableWidth(), window_->drawableHeight())
+                    : CanvasArea{0, 0, options_.width, options_.height};
+    ui::Canvas::SetScreenSize(area_.width, area_.height);
+    render3d::Camera::SetScreenSize(area_.width, area_.height);  // headless too: picking needs it
+    // A hidden or minimised window draws nothing (the game still runs while only hidden).
+    if (window_ && window_->Shown()) StepFrame(dt, [this] { drawFrame(); });
     else StepFrame(dt);
     simulated_ += dt;
 }
 
 void App::drawFrame() {
-    const int width = window_->drawableWidth(), height = window_->drawableHeight();
+    const int drawableWidth = window_->drawableWidth(), drawableHeight = window_->drawableHeight();
+    const int width = area_.width, height = area_.height;
+    const bool letterboxed = !(area_ == CanvasArea{0, 0, drawableWidth, drawableHeight});
     // The world's camera, when there is one, decides the background behind the 3D pass.
     const render3d::Camera* camera = render3d::Camera::main();
-    if (camera) window_->BeginFrame(camera->clearColor.r, camera->clearColor.g, camera->clearColor.b);
-    else window_->BeginFrame(clear_[0], clear_[1], clear_[2]);
+    const float r = camera ? camera->clearColor.r : clear_[0], g = camera ? camera->clearColor.g : clear_[1],
+                b = camera ? camera->clearColor.b : clear_[2];
+    if (letterboxed) letterbox_.Begin(width, height, r, g, b);
+    else window_->BeginFrame(r, g, b);
     render3d::Renderer3D::Instance().DrawFrame(width, height);
     render::Renderer2D::Instance().DrawFrame(width, height);
+    if (letterboxed) letterbox_.Present(area_, drawableWidth, drawableHeight);
     for (const std::string& path : pendingScreenshots_) {
         std::string error;
         if (!window_->SaveScreenshot(path, error)) Log(error);
@@ -169,15 +183,15 @@ void App::handleWindowEvents() {
             case SDL_MOUSEBUTTONDOWN:
                 Gestures::SetPinchModifier((SDL_GetModState() & KMOD_CTRL) != 0);  // Ctrl+drag pinches
                 if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-                    PointerInput::Push({PointerPhase::Down, 0, float(e.button.x) * sx, float(e.button.y) * sy});
+                    pushPointer(PointerPhase::Down, 0, float(e.button.x) * sx, float(e.button.y) * sy);
                 break;
             case SDL_MOUSEMOTION:
                 if ((e.motion.state & SDL_BUTTON_LMASK) && e.motion.which != SDL_TOUCH_MOUSEID)
-                    PointerInput::Push({PointerPhase::Move, 0, float(e.motion.x) * sx, float(e.motion.y) * sy});
+                    pushPointer(PointerPhase::Move, 0, float(e.motion.x) * sx, float(e.motion.y) * sy);
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-                    PointerInput::Push({PointerPhase::Up, 0, float(e.button.x) * sx, float(e.button.y) * sy});
+                    pushPointer(PointerPhase::Up, 0, float(e.button.x) * sx, float(e.button.y) * sy);
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
@@ -187,8 +201,8 @@ void App::handleWindowEvents() {
                                            : e.type == SDL_FINGERUP ? PointerPhase::Up
                                                                     : PointerPhase::Move;
                 // +1 keeps touch fingers apart from the mouse, which is finger 0.
-                PointerInput::Push({phase, static_cast<int>(e.tfinger.fingerId & 0x7fffffff) + 1,
-                                    e.tfinger.x * float(w), e.tfinger.y * float(h)});
+                pushPointer(phase, static_cast<int>(e.tfinger.fingerId & 0x7fffffff) + 1, e.tfinger.x * float(w),
+                            e.tfinger.y * float(h));
                 break;
             }
             case SDL_MOUSEWHEEL: {
@@ -199,6 +213,7 @@ void App::handleWindowEvents() {
             }
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) Gestures::PressBack();
+                if (e.key.keysym.sym == SDLK_F3 && !e.key.repeat) render::FpsOverlay::SetShown(!render::FpsOverlay::Shown());
                 break;
             default: break;
         }
@@ -210,17 +225,28 @@ int App::loop() {
     double last = Clocks::MonotonicSeconds();
     double fpsSince = last;
     int fpsFrames = 0;
+    // A window on the real clock draws no faster than the game's target frame rate (the display's
+    // refresh, where the swap waits for it, may hold it back further); --fixed-dt runs and
+    // benchmarks go as fast as they can.
+    const bool paced = window_ && !options_.fixedDtGiven;
+    FramePacer pacer;
     while (!quitRequested_) {
         if (g_stopSignal) Quit();
         double dt = options_.fixedDt;
         if (window_) {
+            if (paced) {
+                const double wait = pacer.WaitBeforeFrame(Clocks::MonotonicSeconds(), FramePacer::TargetFrameRate());
+                if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+            }
             handleWindowEvents();
             // With --fixed-dt a window steps fixed frames, so what it draws does not depend on how fast it draws.
             const double now = Clocks::MonotonicSeconds();
             if (!options_.fixedDtGiven) dt = now - last;
             last = now;
             if (++fpsFrames, now - fpsSince >= 0.5) {
-                window_->SetTitle("Tarnvale - " + std::to_string(static_cast<int>(fpsFrames / (now - fpsSince) + 0.5)) + " fps");
+                // The rate in the title only with the readout: a player sees a plain title.
+                const std::string rate = std::to_string(static_cast<int>(fpsFrames / (now - fpsSince) + 0.5));
+                window_->SetTitle(render::FpsOverlay::Shown() ? "Tarnvale - " + rate + " fps" : "Tarnvale");
                 fpsFrames = 0;
                 fpsSince = now;
             }
@@ -270,6 +296,7 @@ int App::shutDown(const Hooks& hooks, int exitCode) {
     Tweens::KillAll();
     Runtime::Shutdown();
     if (hooks.stop) hooks.stop();
+    letterbox_.Release();  // while the window's context is still there
     window_.reset();
     // The last commit is checked: progress that did not reach the disk must not pass for saved.
     if (!Prefs::Close() && exitCode != kExitAlreadyRunning) {
@@ -327,6 +354,24 @@ std::string App::Screenshot(const std::string& path) {
     return {};
 }
 
-void App::Pointer(PointerPhase phase, float x, float y) { PointerInput::Push({phase, 0, x, y}); }
+void App::Pointer(PointerPhase phase, float x, float y) { pushPointer(phase, 0, x, y); }
+
+void App::pushPointer(PointerPhase phase, int finger, float x, float y) {
+    // From drawable pixels to the canvas's; a touch that starts on a bar beside it is no touch.
+    x -= static_cast<float>(area_.x);
+    y -= static_cast<float>(area_.y);
+    const bool outside = x < 0 || y < 0 || x >= static_cast<float>(area_.width) || y >= static_cast<float>(area_.height);
+    if (phase == PointerPhase::Down) {
+        if (outside) {
+            barTouches_.insert(finger);
+            return;
+        }
+        barTouches_.erase(finger);
+    } else if (barTouches_.contains(finger)) {
+        if (phase != PointerPhase::Move) barTouches_.erase(finger);
+        return;
+    }
+    PointerInput::Push({phase, finger, x, y});
+}
 
 }  // namespace engine

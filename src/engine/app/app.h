@@ -5,11 +5,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/app/letterbox.h"
 #include "engine/app/options.h"
 #include "engine/app/script.h"
 
@@ -63,10 +65,15 @@ private:
     int shutDown(const Hooks& hooks, int exitCode);
     void handleWindowEvents();
     void drawFrame();
+    // A pointer event at drawable pixel (x, y), passed on in the canvas's pixels.
+    void pushPointer(PointerPhase phase, int finger, float x, float y);
     void showAlreadyRunning();
 
     AppOptions options_;
     std::unique_ptr<Window> window_;
+    CanvasArea area_;              // where the portrait canvas lies in the window
+    Letterbox letterbox_;          // its target, when the window is wider than the canvas
+    std::set<int> barTouches_;     // fingers that went down on a bar beside the canvas
     std::optional<Script> script_;
     std::map<std::string, Action> actions_;
     std::vector<std::string> pendingScreenshots_;

@@ -36,6 +36,7 @@ const char* UsageText() {
            "  --dump-state FILE     write the game state as JSON at exit\n"
            "  --screenshot FILE     save a PNG of the last frame at exit (window only)\n"
            "  --size WxH            window size (default 540x960)\n"
+           "  --fps                 show the frame-rate readout (F3 switches it at run time)\n"
            "  --wall-clock ISO      virtual clock: the device's UTC time at start (e.g. 2026-01-01T00:00:00Z)\n"
            "  --uptime S            virtual clock: the device's uptime in seconds at start\n"
            "  --boot-id ID          virtual clock: the identity of the device's current boot\n"
@@ -62,6 +63,7 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
         };
         std::string v;
         if (a == "--headless") o.headless = true;
+        else if (a == "--fps") o.showFrameRate = true;
         else if (a == "--help" || a == "-h") o.showHelp = true;
         else if (a == "--fixed-dt") {
             if (!value(v)) return std::nullopt;

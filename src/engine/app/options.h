@@ -23,6 +23,7 @@ struct AppOptions {
     std::string screenshotFile;             // a PNG of the last frame, at exit
     int width = 540;
     int height = 960;
+    bool showFrameRate = false;             // --fps: the frame-rate readout from the start
     // Virtual clock start (headless, or a window with --fixed-dt): wall clock, uptime and boot identity.
     std::optional<DateTime> wallClock;
     std::optional<double> uptime;

@@ -237,6 +237,8 @@ Script::Status Script::Advance(ScriptHost& host, double frameDt) {
         const ScriptStep& step = steps_[next_++];
         if (!runStep(host, step)) return Status::Failed;
         if (step.verb == "quit") return Status::Finished;
+        // The picture is of this moment: the steps after it wait for the frame that takes it.
+        if (step.verb == "screenshot") return Status::Running;
     }
 }
 

@@ -105,6 +105,10 @@ void Window::EndFrame() {
 
 void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
 
+void Window::SetVsync(bool on) { SDL_GL_SetSwapInterval(on ? 1 : 0); }
+
+bool Window::Shown() const { return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0; }
+
 bool Window::SaveScreenshot(const std::string& path, std::string& error) {
     const int w = drawableWidth(), h = drawableHeight();
     std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4);

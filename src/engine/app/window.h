@@ -28,6 +28,10 @@ public:
     // rasteriser then falls hundreds of frames behind, holding each one's commands in memory.
     void EndFrame();
     void SetTitle(const std::string& title);
+    // Whether the swap waits for the display's refresh (asked for; a driver may not do it).
+    void SetVsync(bool on);
+    // Neither hidden nor minimised: there is something to draw for.
+    bool Shown() const;
     int drawableWidth() const;
     int drawableHeight() const;
     // Drawable pixels per window point on each axis (above 1 on high-density screens): mouse

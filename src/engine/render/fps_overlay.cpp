@@ -13,14 +13,23 @@ namespace engine::render {
 
 namespace {
 constexpr double kWindow = 0.5;  // seconds per measurement
+// -1: not decided yet (the environment decides at the first read).
+int g_shown = -1;
 }  // namespace
 
 bool FpsOverlay::EnabledByEnvironment() {
     const char* value = std::getenv("TARNVALE_FPS");
-    if (!value) return true;
+    if (!value) return false;
     const std::string_view v(value);
-    return !(v == "0" || v == "off" || v == "false");
+    return v == "1" || v == "on" || v == "true";
 }
+
+bool FpsOverlay::Shown() {
+    if (g_shown < 0) g_shown = EnabledByEnvironment() ? 1 : 0;
+    return g_shown == 1;
+}
+
+void FpsOverlay::SetShown(bool shown) { g_shown = shown ? 1 : 0; }
 
 void FpsOverlay::Tick(double now) {
     ++ticks_;
@@ -46,6 +55,10 @@ void FpsOverlay::Tick(double now) {
 std::string FpsOverlay::label() const { return (rate_ < 0 ? std::string("--") : std::to_string(rate_)) + " fps"; }
 
 void FpsOverlay::Draw(Batch2D& batch, int height) {
+    if (!Shown()) {
+        ticks_ = 0;  // shown again later, it measures afresh
+        return;
+    }
     Tick(Clocks::MonotonicSeconds());
     // Readable on a phone-shaped window without covering the interface: 1/48 of the height.
     const float size = std::max(12.0f, std::round(static_cast<float>(height) / 48.0f));

@@ -1,5 +1,5 @@
-// The frame-rate readout drawn in the top-left corner ("60 fps"), a developer aid switched off with
-// the environment variable TARNVALE_FPS=0.
+// The frame-rate readout drawn in the top-left corner ("60 fps"), a developer aid: off unless asked
+// for (--fps, the F3 key, or the environment variable TARNVALE_FPS=1).
 #pragma once
 
 #include <string>
@@ -11,8 +11,11 @@ namespace engine::render {
 
 class FpsOverlay {
 public:
-    // False when TARNVALE_FPS is "0" (or "off"/"false").
+    // True when TARNVALE_FPS is "1" (or "on"/"true").
     static bool EnabledByEnvironment();
+    // Whether the readout is drawn; at first what the environment says.
+    static bool Shown();
+    static void SetShown(bool shown);
 
     // Counts a frame drawn at `now` seconds (monotonic); the rate is remeasured every half second.
     void Tick(double now);

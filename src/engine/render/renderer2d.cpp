@@ -58,10 +58,9 @@ void Renderer2D::DrawFrame(int width, int height) {
     }
     if (!overlayChecked_) {
         overlayChecked_ = true;
-        if (FpsOverlay::EnabledByEnvironment()) {
-            auto overlay = std::make_shared<FpsOverlay>();
-            AddLayer(kDebugOverlayOrder, [this, overlay](Batch2D& batch) { overlay->Draw(batch, targetHeight_); });
-        }
+        // Always there, drawn only while shown (a key switches it at run time).
+        auto overlay = std::make_shared<FpsOverlay>();
+        AddLayer(kDebugOverlayOrder, [this, overlay](Batch2D& batch) { overlay->Draw(batch, targetHeight_); });
     }
     if (!gl_) return;
     DrawLayers(*gl_, width, height);

@@ -42,7 +42,7 @@ public:
     // Draws every layer into `batch` over a `width` × `height` target, between Begin and End.
     void DrawLayers(Batch2D& batch, int width, int height);
     // The window's 2D pass in the current GL context. On first use it makes the GL batch and adds
-    // the frame-rate overlay (unless TARNVALE_FPS=0). Without a context it draws nothing.
+    // the frame-rate overlay (drawn while FpsOverlay::Shown()). Without a context it draws nothing.
     void DrawFrame(int width, int height);
 
     // The texture of a page of `fonts`' glyph atlas, after uploading what changed in the atlas.

@@ -17,6 +17,7 @@
 #include "game/core/city_manager.h"
 #include "game/core/city_world.h"
 #include "game/core/economy_tables.h"
+#include "game/core/game_init.h"
 #include "game/progression/upgrades_data.h"
 #include "game/core/startup_loader.h"
 #include "game/persistence/save_manager.h"
@@ -61,6 +62,11 @@ void Boot(engine::App& app) {
         engine::SceneObject& save = scene.CreateObject("SaveManager");
         save.AddComponent<SaveManager>();
         engine::DontDestroyOnLoad(save);
+        // The start-up settings: the target frame rate, the render settings, the frame-rate probe.
+        GameInit& init = scene.CreateObject("GameInit").AddComponent<GameInit>();
+        init.applyRenderSettings = [&init](const std::string& settings) {
+            engine::render3d::Renderer3D::shadowsEnabled = settings == init._lwrpHardShadows;
+        };
         scene.CreateObject("Loader").AddComponent<StartupLoader>();
     });
     SceneManager::Register(kManagersScene, "Managers", [](engine::Scene&) {});
@@ -92,10 +98,13 @@ void Boot(engine::App& app) {
         ZEBTime::Instance->SaveCurrentTime();
         return {};
     });
-    // The shadows setting (the settings panel will switch it): "shadows on" or "shadows off".
+    // The shadows setting (the settings panel will switch it): "shadows on" or "shadows off", through
+    // the start-up settings as the settings panel will.
     app.RegisterAction("shadows", [](const std::vector<std::string>& args) -> std::string {
         if (args.size() != 1 || (args[0] != "on" && args[0] != "off")) return "expected on or off";
-        engine::render3d::Renderer3D::shadowsEnabled = args[0] == "on";
+        if (!GameInit::Instance) return "the start-up settings do not exist";
+        if (args[0] == "on") GameInit::Instance->ShadowsOn();
+        else GameInit::Instance->ShadowsOff();
         return {};
     });
     // The info banner with two translated terms, as the tutorial shows it: "info KEY_MAIN KEY_DESC".

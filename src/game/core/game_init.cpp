@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "engine/app/frame_pacer.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
@@ -25,9 +26,19 @@ constexpr std::array<FrameRateCheck, 4> kChecks = {{{5, 18}, {10, 20}, {20, 22},
 
 void GameInit::awake() {
     Publish(Instance);
-    _activeRenderSettings = _lwrpHardShadows;
+    engine::FramePacer::SetTargetFrameRate(kTargetFrameRate);
+    Activate(_lwrpHardShadows);
     engine::DontDestroyOnLoad(object());
     StartRoutine(CheckShadows());
+}
+
+void GameInit::DumpState(nlohmann::json& out) const {
+    out["GameInit"] = {{"RenderSettings", _activeRenderSettings}, {"TargetFrameRate", engine::FramePacer::TargetFrameRate()}};
+}
+
+void GameInit::Activate(const std::string& settings) {
+    _activeRenderSettings = settings;
+    if (applyRenderSettings) applyRenderSettings(settings);
 }
 
 void GameInit::SetLowPerformance() { engine::Prefs::Current().SetInt(kLowPerformanceKey, 1); }

@@ -39,12 +39,14 @@ TEST(FpsOverlay, MeasuresHalfSecondWindowsWithoutTheStartUpFrame) {
     EXPECT_EQ(o.rate(), 16);
 }
 
-TEST(FpsOverlay, SwitchedOffByTheEnvironment) {
+// Off unless asked for: a player read the readout as a debug overlay.
+TEST(FpsOverlay, OffUnlessTheEnvironmentAsksForIt) {
     struct Case {
         const char* value;  // nullptr: unset
         bool on;
     };
-    for (const Case c : {Case{nullptr, true}, Case{"1", true}, Case{"0", false}, Case{"off", false}, Case{"false", false}}) {
+    for (const Case c : {Case{nullptr, false}, Case{"1", true}, Case{"on", true}, Case{"true", true}, Case{"0", false},
+                         Case{"off", false}, Case{"false", false}}) {
         if (c.value) setenv("TARNVALE_FPS", c.value, 1);
         else unsetenv("TARNVALE_FPS");
         EXPECT_EQ(FpsOverlay::EnabledByEnvironment(), c.on) << (c.value ? c.value : "unset");

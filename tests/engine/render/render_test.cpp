@@ -1,5 +1,6 @@
-// The windowed program under SDL's offscreen driver draws its 2D layers: the frame-rate readout
-// shows in the top-left corner of the screenshot, and TARNVALE_FPS=0 switches it off.
+// The windowed program under SDL's offscreen driver draws its 2D layers: the frame-rate readout,
+// off unless asked for (a player read it as a debug overlay), shows with --fps in the top-left
+// corner of the screenshot.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -24,15 +25,14 @@ Shot RunAndShoot(bool fps, const std::string& what) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // the GL driver's own allocations at exit
-    if (fps) unsetenv("TARNVALE_FPS");
-    else setenv("TARNVALE_FPS", "0", 1);
+    unsetenv("TARNVALE_FPS");
     TempDir data;
     const std::string path = data / "shot.png";
     // Fixed frames, as the other drawing tests run: under load a real-time run draws another city.
-    auto run = RunTarnvale({"--data-dir", data.path().string(), "--size", "270x480", "--fixed-dt", "0.0166667", "--run-for",
-                            "0.3", "--screenshot", path},
-                           "", false);
-    unsetenv("TARNVALE_FPS");
+    std::vector<std::string> args = {"--data-dir", data.path().string(), "--size", "270x480", "--fixed-dt", "0.0166667",
+                                     "--run-for", "0.3", "--screenshot", path};
+    if (fps) args.push_back("--fps");
+    auto run = RunTarnvale(args, "", false);
     Shot shot;
     EXPECT_EQ(run.exitCode, 0) << what << "\n" << run.output;
     int channels = 0;
@@ -47,9 +47,9 @@ int Difference(const unsigned char* a, const unsigned char* b) {
     return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
 }
 
-TEST(Render2D, FrameRateReadoutDrawsInTheTopLeftCorner) {
-    const Shot on = RunAndShoot(true, "with the readout");
-    const Shot off = RunAndShoot(false, "with TARNVALE_FPS=0");
+TEST(Render2D, FrameRateReadoutIsOffUnlessAskedForAndDrawsInTheTopLeftCorner) {
+    const Shot on = RunAndShoot(true, "with --fps");
+    const Shot off = RunAndShoot(false, "by default");
     ASSERT_EQ(on.w, 270);
     ASSERT_EQ(on.h, 480);
     ASSERT_EQ(off.w, 270);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "economy_world.h"
+#include "engine/app/frame_pacer.h"
 
 namespace economy_test {
 namespace {
@@ -64,14 +65,25 @@ TEST_F(GameInitTest, OnlyABrandNewPlayerIsMeasured) {
     }
 }
 
-TEST_F(GameInitTest, TheShadowsOptionSwitchesTheRenderSettings) {
-    GameInit& init = StartProbe();
+// The settings reach whoever draws (the boot hands them to the renderer) when it wakes and at each
+// switch, and waking sets the target frame rate the window keeps to.
+TEST_F(GameInitTest, TheShadowsOptionSwitchesTheRenderSettingsAndReachesTheRenderer) {
+    engine::FramePacer::SetTargetFrameRate(0);
+    engine::SceneObject& o = engine::SceneManager::ActiveScene().CreateObject("GameInit");
+    o.SetActive(false);
+    GameInit& init = o.AddComponent<GameInit>();
+    std::vector<std::string> applied;
+    init.applyRenderSettings = [&](const std::string& s) { applied.push_back(s); };
+    o.SetActive(true);
     EXPECT_EQ(GameInit::Instance, &init);
     EXPECT_EQ(init.object().scene(), &engine::SceneManager::PersistentScene());  // survives scene loads
+    EXPECT_EQ(engine::FramePacer::TargetFrameRate(), GameInit::kTargetFrameRate);
     init.ShadowsOff();
     EXPECT_EQ(init.ActiveRenderSettings(), "NoShadows");
     init.ShadowsOn();
     EXPECT_EQ(init.ActiveRenderSettings(), "HardShadows");
+    EXPECT_EQ(applied, (std::vector<std::string>{"HardShadows", "NoShadows", "HardShadows"}));
+    engine::FramePacer::SetTargetFrameRate(0);
 }
 
 }  // namespace
