@@ -221,7 +221,9 @@ void VehicleObject::Drive() {
     const RoadSystem* roads = Roads();
     if (!roads || parkingExitPoints.size() < 2 || !roads->CrossroadByID(parkingExitPoints[0]) ||
         !roads->CrossroadByID(parkingExitPoints[1])) {
-        engine::Log("VehicleObject: " + object().name() + " has no way out of its garage; it stays parked");
+        // The garage asks again at every pass: say it once.
+        if (!noWayOutLogged_) engine::Log("VehicleObject: " + object().name() + " has no way out of its garage; it stays parked");
+        noWayOutLogged_ = true;
         return;
     }
     SetNextCross();

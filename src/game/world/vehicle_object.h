@@ -187,6 +187,7 @@ private:
     double _lastStopping = -1;
     bool _forceMove = false;
     bool _brakingNow = false;  // the last physics step braked
+    bool noWayOutLogged_ = false;
     glm::vec3 _lastPosition{0.0f};
     double _lastPersonCollision = -1;
     std::deque<double> _personCollisionQueue, _stoppingQueue;

@@ -113,6 +113,16 @@ TEST_F(TrafficTest, LeavesByItsExitRouteThenNeverTurnsBackExceptAtADeadEnd) {
     EXPECT_EQ(turns[2][4], 0);
 }
 
+TEST_F(TrafficTest, ACarWithNoWayOutStaysParkedAndSaysSoOnce) {
+    OpenCity();
+    VehicleObject& car = Car(0);
+    car.parkingExitPoints = {99, 2};  // a crossroad the scene does not have
+    car.Drive();
+    car.Drive();
+    EXPECT_FALSE(car.Driving);
+    EXPECT_EQ(log.count("no way out of its garage"), 1u);
+}
+
 TEST_F(TrafficTest, ACarBehindAStoppedCarStopsWithinItsProbeAndWaitsBeforeGoingOn) {
     OpenCity();
     VehicleObject& ahead = Car(1);  // parked on the street at x = 0, facing +x, not driving
