@@ -8,6 +8,7 @@
 #include <set>
 
 #include "../core/economy_world.h"
+#include "engine/core/random.h"
 #include "engine/input/gestures.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/scene/transform.h"
@@ -28,6 +29,7 @@ class CitizensTest : public economy_test::EconomyWorld {
 protected:
     void SetUp() override {
         EconomyWorld::SetUp();
+        engine::Random::Seed(3);  // station points and speeds drawn the same every run
         engine::Gestures::Reset();
         for (int city : {0, 1})
             engine::SceneManager::Register(CityManager::CitySceneOffset + city, "City " + std::to_string(city), [city](engine::Scene& s) {
