@@ -16,6 +16,7 @@
 #include "game/core/vehicles_manager.h"
 #include "game/persistence/save_manager.h"
 #include "game/progression/boosts_manager.h"
+#include "game/progression/offline_manager.h"
 
 namespace game {
 
@@ -133,7 +134,8 @@ engine::Routine GameManager::IncomeTick() {
         co_await engine::Seconds(kIncomeInterval);
         // Measured, not assumed: a late frame credits proportionally more, up to the cap.
         const double now = engine::Time::realtimeSinceStartup();
-        const double elapsed = std::clamp(now - _lastAdded, 0.0, kMaxTickSeconds);
+        const double cap = OfflineManager::Instance ? OfflineManager::Instance->MaxOfflineTimeSpan().TotalSeconds() : kMaxTickSeconds;
+        const double elapsed = std::clamp(now - _lastAdded, 0.0, std::isfinite(cap) ? cap : kMaxTickSeconds);
         const double bonus = BusinessesManager::Instance ? BusinessesManager::Instance->CurrentBonusPerRunning() : 1;
         AddMoney(BoostValue() * elapsed * bonus * MoneyPerSec());
         _lastAdded = engine::Time::realtimeSinceStartup();

@@ -21,9 +21,10 @@ public:
     static inline engine::Event<> OnMoneyChanged;
 
     static constexpr double kIncomeInterval = 0.05;  // seconds between income ticks
-    // One tick credits at most this much time: the offline cap without research (2 h). Offline
-    // income only reckons at start and on return from the background, so a process that stalls
-    // while in front (a slow disk, a debugger) is paid here, as it would be had it been away.
+    // One tick credits at most the offline cap (MaxOfflineTimeSpan; without the offline manager
+    // its value without research, 2 h). Offline income only reckons at start and on return from
+    // the background, so a process that stalls while in front (a slow disk, a debugger) is paid
+    // here, as it would be had it been away.
     static constexpr double kMaxTickSeconds = 2 * 3600.0;
 
     // Set by the economy simulator while it runs: it then drives the economy itself.
