@@ -29,6 +29,7 @@
 #include "game/ui/info_text.h"
 #include "game/ui/message_system.h"
 #include "game/ui/message_ui.h"
+#include "game/ui/upgrades_panel.h"
 #include "game/world/city_layout.h"
 #include "game/world/city_scene.h"
 #include "game/world/person_pool.h"
@@ -112,6 +113,14 @@ void Boot(engine::App& app) {
         if (args.size() != 2) return "expected two term keys";
         if (!InfoText::Instance) return "the info banner does not exist";
         InfoText::Instance->Show(engine::Localization::Get(args[0]), engine::Localization::Get(args[1]), InfoType::Info, {}, 1);
+        return {};
+    });
+    // The research screen, as the HUD's research button opens it.
+    app.RegisterAction("open-research", [](const std::vector<std::string>& args) -> std::string {
+        if (!args.empty()) return "expected no arguments";
+        if (!UpgradesPanel::Instance) return "the research screen does not exist";
+        if (!UpgradesPanel::Instance->hidden()) return "the research screen is already open";
+        UpgradesPanel::Instance->Show();
         return {};
     });
     // The centre message with translated terms, one per tap: "message KEY [KEY…]".

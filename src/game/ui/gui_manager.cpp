@@ -31,6 +31,7 @@
 #include "game/ui/message_system.h"
 #include "game/ui/message_ui.h"
 #include "game/ui/offline_income_panel.h"
+#include "game/ui/upgrades_panel.h"
 #include "game/ui/save_notices.h"
 #include "game/ui/panel_base.h"
 #include "game/ui/small_panels.h"
@@ -179,6 +180,16 @@ void GUIManager::Build() {
             .image().raycastTarget = false;  // taps go to the button
     menuButton = &menu.button();
     bankButton = &roundButton("BankButton", buttonsTop + 160, Tag(SpriteIndex::Gold)).button();
+    // The research button, with a badge counting the research the player can afford now.
+    UIBuilder researchButton = roundButton("ResearchButton", buttonsTop + 320, Tag(SpriteIndex::Research));
+    researchIcon = &researchButton.Add<ResearchIcon>();
+    researchIcon->_button = &researchButton.button();
+    UIBuilder badge = researchButton.Child("Badge").Anchor(Anchor::TopRight).Position(-8, 8).Size(60, 60)
+                          .WithImage(Icon("Circle"), kRed).Active(false);
+    Quiet(badge);
+    researchIcon->_notificableObject = &badge.object();
+    UIBuilder badgeText = badge.Child("Count").Stretch().WithLabel("", 36, TextAlign::Center, kWhite);
+    researchIcon->_badgeText = &OneLine(badgeText).label();
 
     // --- promote button, large at the bottom centre, inside its gauge ring ---
     constexpr float kRing = 360, kButton = 290, kBottom = -70;
@@ -255,6 +266,8 @@ void GUIManager::Build() {
     SmallPanel::Create(hud);
     SmallInfoPanel::Create(hud);
     ConstructorPanel::Create(hud);
+    upgradesPanel = &UpgradesPanel::Create(hud);
+    researchIcon->_button->OnClick.Subscribe([this] { upgradesPanel->Show(); });
     // The messages sit over every screen: the banner, then the centre message over it.
     MessageSystem::Create(hud);
     MessageUI::Create(hud);

@@ -25,6 +25,8 @@ class BankPanel;
 class Curtain;
 class MenuPanel;
 class ProgressBar;
+class ResearchIcon;
+class UpgradesPanel;
 
 // Sits on the HUD canvas and builds its contents on awake. The labels are first filled when a city
 // has loaded, then on the economy's change events; the earnings label every half second.
@@ -81,6 +83,8 @@ public:
     MenuPanel* menuPanel = nullptr;
     BankPanel* bankPanel = nullptr;
     Curtain* curtain = nullptr;
+    ResearchIcon* researchIcon = nullptr;
+    UpgradesPanel* upgradesPanel = nullptr;
 
 protected:
     void awake() override;
