@@ -252,4 +252,24 @@ glm::vec3 PolygonNormal(std::span<const glm::vec3> p) {
     return n;
 }
 
+Mesh WithoutFacesTurnedFrom(const Mesh& mesh, const glm::mat4& model, std::span<const glm::vec3> lookDirections) {
+    const std::vector<Vertex>& v = mesh.vertices();
+    const std::vector<uint32_t>& indices = mesh.indices();
+    std::vector<uint32_t> kept;
+    kept.reserve(indices.size());
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        const glm::vec3 a(model * glm::vec4(v[indices[i]].position, 1.0f));
+        const glm::vec3 b(model * glm::vec4(v[indices[i + 1]].position, 1.0f));
+        const glm::vec3 c(model * glm::vec4(v[indices[i + 2]].position, 1.0f));
+        // The side a triangle faces (mesh.h); a viewer looking against it sees its front. Faces about
+        // edge-on are kept, and degenerate ones left as they are.
+        const glm::vec3 facing = glm::cross(b - a, c - a);
+        const float length = glm::length(facing);
+        bool seen = !(length > 0.0f);
+        for (const glm::vec3& look : lookDirections) seen = seen || glm::dot(facing, glm::normalize(look)) < 1e-3f * length;
+        if (seen) kept.insert(kept.end(), {indices[i], indices[i + 1], indices[i + 2]});
+    }
+    return Mesh(v, std::move(kept));
+}
+
 }  // namespace engine::render3d

@@ -48,4 +48,11 @@ inline Mesh MergeMeshes(std::initializer_list<MeshPart> parts) {
     return MergeMeshes(std::span<const MeshPart>(parts.begin(), parts.size()));
 }
 
+// The mesh placed by `model` without the triangles that face away from every one of `lookDirections`
+// (directions of view in world space: an orthographic camera's forward, a directional light's).
+// Back faces are culled in every pass, so for a mesh that never moves under a camera and a light that
+// never turn, those triangles are never drawn; leaving them out saves their vertex work. The vertices
+// stay, so the bounds (and what is fitted to them) do not change.
+Mesh WithoutFacesTurnedFrom(const Mesh& mesh, const glm::mat4& model, std::span<const glm::vec3> lookDirections);
+
 }  // namespace engine::render3d

@@ -10,6 +10,7 @@
 #include "engine/render/textures.h"
 #include "engine/render3d/components.h"
 #include "engine/render3d/material.h"
+#include "engine/render3d/mesh_builder.h"
 #include "engine/render3d/particles.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene.h"
@@ -174,7 +175,17 @@ void AddBank(SceneObject& parent, const BankLayout& layout) {
     bank.coinRenderer = &r;
 }
 
-void AddCamera(engine::Scene& scene, const CityLayout& layout) {
+// The camera never turns and the sun never moves: the buildings, lots, props and fittings that
+// never move either lose the faces neither of them can see (cars, coins and cones move or turn).
+void TrimHiddenFaces(SceneObject& root, const engine::render3d::Camera& camera, const engine::render3d::DirectionalLight& sun) {
+    const glm::vec3 looks[] = {camera.transform().forward(), sun.direction()};
+    for (MeshRenderer* r : root.GetComponentsInChildren<MeshRenderer>(true)) {
+        if (!r->mesh || r->GetComponentInParent<VehicleObject>() || r->GetComponent<Coin>() || r->GetComponent<InfoCone>()) continue;
+        r->mesh = std::make_shared<Mesh>(engine::render3d::WithoutFacesTurnedFrom(*r->mesh, r->transform().localToWorldMatrix(), looks));
+    }
+}
+
+engine::render3d::Camera& AddCamera(engine::Scene& scene, const CityLayout& layout) {
     const CameraLayout& c = layout.camera;
     SceneObject& rig = scene.CreateObject("CameraRig");
     rig.SetActive(false);  // woken with its fields set
@@ -198,6 +209,7 @@ void AddCamera(engine::Scene& scene, const CityLayout& layout) {
     cam._minCameraSize = c.minCameraSize;
     cam._maxCameraSize = c.maxCameraSize;
     rig.SetActive(true);
+    return camera;
 }
 
 }  // namespace
@@ -206,7 +218,7 @@ void BuildCityScene(engine::Scene& scene, const CityLayout& layout) {
     // --- light and ground ---
     SceneObject& sun = scene.CreateObject("Sun");
     sun.transform().setLocalEulerAngles({55, -30, 0});
-    sun.AddComponent<engine::render3d::DirectionalLight>();
+    const auto& light = sun.AddComponent<engine::render3d::DirectionalLight>();
 
     SceneObject& ground = scene.CreateObject("Ground");
     ground.setLayer(kGroundLayer);
@@ -270,7 +282,8 @@ void BuildCityScene(engine::Scene& scene, const CityLayout& layout) {
     flag.transform().setPosition(layout.flagPosition);
     AddMesh(flag, FlagModel());
 
-    AddCamera(scene, layout);
+    const engine::render3d::Camera& camera = AddCamera(scene, layout);
+    for (SceneObject* still : {&props, &buildings, &flag}) TrimHiddenFaces(*still, camera, light);
 }
 
 }  // namespace game

@@ -116,6 +116,42 @@ TEST(MeshBuilder, MergesPartsWithTheirTransformsAndTints) {
     EXPECT_EQ(merged.vertices().back().color, glm::vec4(0.5f, 1, 1, 1));
 }
 
+// A box seen from above and to one side loses the three faces turned from the viewer; a second
+// viewer (the light) keeps what it sees; a turn of the box is taken into account; bounds stay.
+TEST(MeshBuilder, FacesTurnedFromEveryViewerAreLeftOut) {
+    const Mesh box = MakeBox(glm::vec3(2));
+    ASSERT_EQ(box.triangleCount(), 12u);
+    // Looking down and towards +x and +z: the top and the -x and -z sides face the viewer.
+    const glm::vec3 camera(0.3f, -1, 0.2f), light(-0.3f, -1, -0.4f);
+    const auto faces = [](const Mesh& m, glm::vec3 normal) {
+        int n = 0;
+        for (size_t i = 0; i < m.indices().size(); i += 3)
+            n += glm::dot(m.vertices()[m.indices()[i]].normal, normal) > 0.99f;
+        return n;
+    };
+    const glm::vec3 viewOnly[] = {camera};
+    const Mesh seen = WithoutFacesTurnedFrom(box, glm::mat4(1.0f), viewOnly);
+    EXPECT_EQ(seen.triangleCount(), 6u);
+    EXPECT_EQ(faces(seen, {0, 1, 0}), 2);
+    EXPECT_EQ(faces(seen, {-1, 0, 0}), 2);
+    EXPECT_EQ(faces(seen, {0, 0, -1}), 2);
+    EXPECT_EQ(seen.vertices().size(), box.vertices().size());
+    EXPECT_EQ(seen.bounds().min, box.bounds().min);
+    EXPECT_EQ(seen.bounds().max, box.bounds().max);
+
+    const glm::vec3 both[] = {camera, light};
+    const Mesh lit = WithoutFacesTurnedFrom(box, glm::mat4(1.0f), both);
+    EXPECT_EQ(lit.triangleCount(), 10u) << "only the bottom faces neither";
+    EXPECT_EQ(faces(lit, {0, -1, 0}), 0);
+
+    // Turned half round about y, the box shows the viewer its +x and +z sides in model space.
+    const glm::mat4 turned = glm::rotate(glm::mat4(1.0f), glm::radians(180.0f), glm::vec3(0, 1, 0));
+    const Mesh back = WithoutFacesTurnedFrom(box, turned, viewOnly);
+    EXPECT_EQ(faces(back, {1, 0, 0}), 2);
+    EXPECT_EQ(faces(back, {0, 0, 1}), 2);
+    EXPECT_EQ(faces(back, {-1, 0, 0}), 0);
+}
+
 TEST(Mesh, RefusesIndicesPastTheVertices) {
     LogCapture log;
     const std::vector<Vertex> three(3);
