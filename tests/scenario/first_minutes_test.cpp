@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/golden.h"
+#include "support/image_compare.h"
 #include "support/program.h"
 
 using testing_support::RunTarnvale;
@@ -80,6 +81,58 @@ TEST(FirstMinutes, TapsAloneGrowTheFirstCity) {
     testing_support::CheckGoldens({{"panel-house", shot("panel-house")},
                                    {"panel-store", shot("panel-store")},
                                    {"panel-car", shot("panel-car")}});
+}
+
+// The first minutes as a player meets them, on screen: the free house, store and car, citizens
+// invited until the house is full (the banner asks for another), the menu opened and closed, the
+// builder speaking, then the help bubble open over the city while the money keeps coming. The
+// reference image shows the bubble open, the banner up and the money in the bar; the same bar a
+// second later shows more money.
+TEST(FirstMinutes, MenuBannerBuilderAndMoneyTickingOnScreen) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    TempDir data;
+    const fs::path out = testing_support::KeptScreenshotsDir("first-minutes");
+    const auto shot = [&](const std::string& name) { return (out / (name + ".png")).string(); };
+    const auto buy = [](const char* at) { return std::string("tap ") + at + "\nwait 0.6\ntap " + kBuy + "\nwait 0.6\n"; };
+    const std::string script =
+        "wait 1\n" + buy(kHouse0) + buy(kStore0) + buy(kCar0) + Taps(kPromote, 25) + "wait 2\n"
+        "assert PeopleManager.People == 25\n"
+        "assert GameManager.MoneyPerSec > 0\n"
+        // The one house is full: the banner asks for a second one.
+        "assert GUIManager.InfoBanner == \"Buy a new house <sprite=8>\"\n"
+        "screenshot " + shot("5-banner") + "\n"
+        "tap 484 180\nwait 1\nassert GUIManager.OpenPanels == MenuPanel\n"
+        "screenshot " + shot("6-menu-open") + "\n"
+        "tap 487 217\nwait 1\nassert GUIManager.OpenPanels == \"\"\n"
+        "action builder-say Tutorial_CheckCityValue\nwait 3\n"
+        "screenshot " + shot("7-builder") + "\n"
+        "tap 270 700\nwait 1\ntap 270 700\nwait 1.5\n"  // all the letters, then closed
+        "action help Houses_CityInfo\nwait 1\n"
+        "screenshot " + shot("7-help-banner-money") + "\n"
+        "wait 1\n"
+        "screenshot " + shot("8-a-second-later") + "\n"
+        "assert GUIManager.InfoBanner == \"Buy a new house <sprite=8>\"\n"
+        "quit\n";
+    const auto run = RunTarnvale({"--data-dir", data.path().string(), "--size", "540x960", "--seed", "7", "--fixed-dt",
+                                  "0.05", "--wall-clock", "2026-03-01T09:00:00Z", "--uptime", "5000", "--boot-id",
+                                  "first-minutes-look"},
+                                 script, false);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    // The money in the bar moved on in that second.
+    std::string error;
+    const testing_support::Image now = testing_support::LoadPng(shot("7-help-banner-money"), error);
+    ASSERT_FALSE(now.empty()) << error;
+    const testing_support::Image later = testing_support::LoadPng(shot("8-a-second-later"), error);
+    ASSERT_FALSE(later.empty()) << error;
+    const auto moneyRow = [](const testing_support::Image& frame) {
+        testing_support::Image row{480, 0, {}};
+        for (int y = 22; y < 80; ++y, ++row.height) row.rgba.insert(row.rgba.end(), frame.pixel(30, y), frame.pixel(30, y) + 480 * 4);
+        return row;
+    };
+    EXPECT_GT(testing_support::CompareImages(moneyRow(now), moneyRow(later), 40).differing, 50);
+    testing_support::CheckGoldens({{"first-minutes-help-banner-money", shot("7-help-banner-money")}});
 }
 
 // A touch that starts on the interface is the interface's: with the menu open, a tap on a plot

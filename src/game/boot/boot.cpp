@@ -27,6 +27,7 @@
 #include "game/ui/constructor_panel.h"
 #include "game/ui/gui_manager.h"
 #include "game/ui/info_text.h"
+#include "game/ui/small_panels.h"
 #include "game/ui/message_system.h"
 #include "game/ui/message_ui.h"
 #include "game/ui/upgrades_panel.h"
@@ -145,6 +146,13 @@ void Boot(engine::App& app) {
         if (args.size() != 1) return "expected one term key";
         if (!ConstructorPanel::Instance) return "the builder's dialog does not exist";
         ConstructorPanel::Instance->Show(engine::Localization::Get(args[0]));
+        return {};
+    });
+    // The help bubble with a translated term: "help KEY".
+    app.RegisterAction("help", [](const std::vector<std::string>& args) -> std::string {
+        if (args.size() != 1) return "expected one term key";
+        if (!SmallInfoPanel::Instance) return "the help bubble does not exist";
+        SmallInfoPanel::Instance->Show(engine::Localization::Get(args[0]));
         return {};
     });
     SaveManager::RequestCityChange = [](int32_t cityId) {
