@@ -1,7 +1,7 @@
-// The frames around opening the building panel over city 0, as a player sees them: a tap on a house
-// asks for the panel, which slides in over the city in 0.4 s. Reports the slowest frame of the
-// opening and the mean, at 540 × 960 under SDL's offscreen driver; run it pinned to two cores with
-// scripts/bench-hud Panel.
+// The frames around opening a panel over city 0, as a player sees them: a tap on a house asks for the
+// building panel, the research button opens the research screen (its cells read afresh), and the panel
+// slides in over the city in 0.4 s. Reports the slowest frame of the opening and the mean, at
+// 540 × 960 under SDL's offscreen driver; run it pinned to two cores with scripts/bench-hud Panel|Research.
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
@@ -33,6 +33,7 @@
 #include "game/persistence/save_manager.h"
 #include "game/persistence/zeb_time.h"
 #include "game/ui/gui_manager.h"
+#include "game/ui/upgrades_panel.h"
 #include "game/world/building_requests.h"
 #include "game/world/city_layout.h"
 #include "game/world/city_scene.h"
@@ -42,7 +43,7 @@ namespace {
 using namespace engine;
 constexpr int kW = bench_support::kWindowWidth, kH = bench_support::kWindowHeight;
 
-void BuildingPanelOpening(benchmark::State& state, bool shadows) {
+void PanelOpening(benchmark::State& state, bool shadows, void (*open)()) {
     bench_support::GlWindow& w = bench_support::SharedWindow();
     if (!w.window) {
         state.SkipWithError(("no GL context: " + w.error).c_str());
@@ -97,7 +98,7 @@ void BuildingPanelOpening(benchmark::State& state, bool shadows) {
     long shadowRedraws = 0, slowestAt = 0;
     long frames = 0;
     for (auto _ : state) {
-        game::BuildingPanelRequests::RequestHouse(100);
+        open();
         for (int i = 0; i < 36; ++i) {  // the slide and a little after
             const double ms = frame();
             if (render3d::Renderer3D::Instance().lastFrame().shadowCasters > 0) ++shadowRedraws;
@@ -125,9 +126,17 @@ void BuildingPanelOpening(benchmark::State& state, bool shadows) {
     Time::Reset();
     Prefs::UseMemory();
 }
-void BM_BuildingPanelOpening(benchmark::State& state) { BuildingPanelOpening(state, true); }
-void BM_BuildingPanelOpeningNoShadows(benchmark::State& state) { BuildingPanelOpening(state, false); }
+void OpenHousePanel() { game::BuildingPanelRequests::RequestHouse(100); }
+void OpenResearch() {
+    if (game::UpgradesPanel::Instance) game::UpgradesPanel::Instance->Show();
+}
+void BM_BuildingPanelOpening(benchmark::State& state) { PanelOpening(state, true, OpenHousePanel); }
+void BM_BuildingPanelOpeningNoShadows(benchmark::State& state) { PanelOpening(state, false, OpenHousePanel); }
+void BM_ResearchScreenOpening(benchmark::State& state) { PanelOpening(state, true, OpenResearch); }
+void BM_ResearchScreenOpeningNoShadows(benchmark::State& state) { PanelOpening(state, false, OpenResearch); }
 BENCHMARK(BM_BuildingPanelOpening)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_BuildingPanelOpeningNoShadows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ResearchScreenOpening)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ResearchScreenOpeningNoShadows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
