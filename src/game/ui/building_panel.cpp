@@ -97,18 +97,7 @@ BuildingPanel& BuildingPanel::Create(UIBuilder& hud) {
     engine::ui::Label& cityUtilization =
         Line(card.Child("CityUtilization").Anchor(Anchor::TopRight).Position(-kMargin, 390).Size(520, 64)
                  .WithLabel("", 46, TextAlign::Right, kInk));
-    UIBuilder track = card.Child("Utilization").Anchor(Anchor::StretchTop).Position(0, 462).Size(-2 * kMargin, 52)
-                          .WithImage(Icon("Bar"), kBarTrack, true);
-    track.image().raycastTarget = false;
-    UIBuilder fill = track.Child("Fill").Stretch().WithImage(Icon("Bar"), kGreen, true);
-    fill.image().raycastTarget = false;
-    fill.image().fillMethod = engine::ui::FillMethod::Horizontal;
-    fill.image().fillAmount = 0;
-    ProgressBar& bar = track.Add<ProgressBar>();
-    bar.bar = &fill.image();
-    bar.barBackground = &track.image();
-    bar.BarColor = kGreen;
-    bar.BarBackGroundColor = kBarTrack;
+    ProgressBar& bar = AddFillBar(card.Child("Utilization").Anchor(Anchor::StretchTop).Position(0, 462).Size(-2 * kMargin, 52));
 
     // --- the buy button with the price, or the tick when the object is owned ---
     UIBuilder buy = card.Child("Buy").Anchor(Anchor::Bottom).Position(0, -40).Size(600, 170)

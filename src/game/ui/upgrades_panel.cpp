@@ -72,19 +72,7 @@ UpgradeElement& BuildCell(UIBuilder parent, float y) {
     e._description->wordWrap = true;
     e._benefit = &Text(cell.Child("Benefit").Anchor(Anchor::TopLeft).Pivot({0, 0}).Position(490, 10).Size(140, 56), 38, kBlue, TextAlign::Right);
 
-    UIBuilder track = cell.Child("LevelBar").Anchor(Anchor::BottomLeft).Pivot({0, 1}).Position(160, -14).Size(470, 16)
-                          .WithImage(Icon("Bar"), kBarTrack, true);
-    Quiet(track);
-    UIBuilder fill = track.Child("Fill").Stretch().WithImage(Icon("Bar"), kGreen, true);
-    Quiet(fill);
-    fill.image().fillMethod = engine::ui::FillMethod::Horizontal;
-    fill.image().fillAmount = 0;
-    ProgressBar& bar = track.Add<ProgressBar>();
-    bar.bar = &fill.image();
-    bar.barBackground = &track.image();
-    bar.BarColor = kGreen;
-    bar.BarBackGroundColor = kBarTrack;
-    e._levelBar = &bar;
+    e._levelBar = &AddFillBar(cell.Child("LevelBar").Anchor(Anchor::BottomLeft).Pivot({0, 1}).Position(160, -14).Size(470, 16));
 
     // The buy button on the right, 220 × 110 (a thumb's width at the default zoom); the tick in its place at the top.
     UIBuilder buy = cell.Child("Upgrade").Anchor(Anchor::Right).Position(-20, 0).Size(220, 110)

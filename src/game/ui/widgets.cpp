@@ -10,7 +10,9 @@
 #include "engine/time/game_time.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/builder.h"
 #include "engine/ui/image.h"
+#include "game/ui/hud_style.h"
 
 namespace game {
 
@@ -21,6 +23,21 @@ engine::Tween& TweenColor(engine::ui::Graphic& graphic, engine::render::Color co
                               glm::vec4(color.r, color.g, color.b, color.a), seconds)
         .SetEase(engine::Ease::OutQuad)
         .SetTarget(g);
+}
+
+ProgressBar& AddFillBar(engine::ui::UIBuilder track) {
+    track.WithImage(hud::Icon("Bar"), hud::kBarTrack, true);
+    hud::Quiet(track);
+    engine::ui::UIBuilder fill = track.Child("Fill").Stretch().WithImage(hud::Icon("Bar"), hud::kGreen, true);
+    hud::Quiet(fill);
+    fill.image().fillMethod = engine::ui::FillMethod::Horizontal;
+    fill.image().fillAmount = 0;
+    ProgressBar& bar = track.Add<ProgressBar>();
+    bar.bar = &fill.image();
+    bar.barBackground = &track.image();
+    bar.BarColor = hud::kGreen;
+    bar.BarBackGroundColor = hud::kBarTrack;
+    return bar;
 }
 
 void ProgressBar::SetBarValue(float value) {

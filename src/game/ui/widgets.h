@@ -15,6 +15,7 @@ class Tween;
 namespace ui {
 class Graphic;
 class Image;
+class UIBuilder;
 }  // namespace ui
 }  // namespace engine
 
@@ -45,6 +46,10 @@ protected:
 private:
     float barValue = 0;
 };
+
+// A fill bar in the shared look on `track`, which the caller has placed and sized: the pale track,
+// the green fill from the left, empty; decoration, so touches pass through it.
+ProgressBar& AddFillBar(engine::ui::UIBuilder track);
 
 // A slider that only shows a value: its foreground's fill.
 class ZebSlider : public engine::Component {
