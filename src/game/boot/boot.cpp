@@ -18,6 +18,7 @@
 #include "game/core/city_world.h"
 #include "game/core/economy_tables.h"
 #include "game/core/game_init.h"
+#include "game/core/missions_data.h"
 #include "game/progression/upgrades_data.h"
 #include "game/core/startup_loader.h"
 #include "game/persistence/save_manager.h"
@@ -54,6 +55,7 @@ void Boot(engine::App& app) {
     LoadEconomyTables();
     LoadResearchTables();
     LoadMultipliersData();
+    LoadMissionsData();
 
     // The loading scene holds what lives for the whole run: the game clock (first, so it is set
     // before anything reads it) and the save system; then the loader that opens the stored city.

@@ -15,6 +15,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/gold_manager.h"
 #include "game/core/houses_manager.h"
+#include "game/core/missions_manager.h"
 #include "game/core/people_manager.h"
 #include "game/core/prestidge_manager.h"
 #include "game/core/vehicles_manager.h"
@@ -213,6 +214,17 @@ std::string GrantEpic(const Args& args) {
     return {};
 }
 
+// "claim-mission": claims the current mission as its panel's button does.
+std::string ClaimMission(const Args& args) {
+    if (!args.empty()) return "expected no arguments";
+    MissionsManager* missions = MissionsManager::instance;
+    if (!missions) return kNoWorld;
+    if (!missions->CurrentMission) return "every mission is claimed";
+    if (!missions->CompleteMission())
+        return "mission " + std::to_string(missions->CurrentMission->ID) + " is not done yet";
+    return {};
+}
+
 }  // namespace
 
 void RegisterEconomyActions(engine::App& app) {
@@ -228,6 +240,7 @@ void RegisterEconomyActions(engine::App& app) {
     app.RegisterAction("save", Save);
     app.RegisterAction("buy-research", BuyResearch);
     app.RegisterAction("grant-epic", GrantEpic);
+    app.RegisterAction("claim-mission", ClaimMission);
 }
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/gold_manager.h"
 #include "game/core/houses_manager.h"
+#include "game/core/missions_manager.h"
 #include "game/core/people_manager.h"
 #include "game/core/prestidge_manager.h"
 #include "game/core/vehicles_manager.h"
@@ -16,6 +17,8 @@
 #include "game/progression/boosts_manager.h"
 #include "game/progression/multipliers_manager.h"
 #include "game/progression/offline_manager.h"
+#include "game/progression/parcel_manager.h"
+#include "game/progression/plane_manager.h"
 #include "game/progression/upgrades_manager.h"
 
 namespace game {
@@ -42,6 +45,9 @@ void BuildCityWorld(engine::Scene& scene) {
     AddManager<MultipliersManager>(root, "MultipliersManager");  // after research: durations read it
     AddManager<BoostsManager>(root, "BoostsManager");
     AddManager<OfflineManager>(root, "OfflineManager");
+    AddManager<ParcelManager>(root, "ParcelManager");
+    AddManager<PlaneManager>(root, "PlaneManager");
+    AddManager<MissionsManager>(root, "MissionsManager");  // last: it reads the others' counters
     scene.CreateObject("Data").AddComponent<Data>();
 }
 

@@ -5,6 +5,7 @@
 
 #include "../core/economy_world.h"
 #include "engine/app/app.h"
+#include "game/core/missions_manager.h"
 
 namespace economy_test {
 namespace {
@@ -87,6 +88,18 @@ TEST_F(EconomyActionsTest, NextCityNeedsTheUnlockAndPrestigeRestarts) {
     EXPECT_EQ(Run("save"), "");
     cities().SetCityByID(10);
     EXPECT_EQ(Run("next-city"), "this is the last city");
+}
+
+TEST_F(EconomyActionsTest, ClaimMissionClaimsOnlyADoneMission) {
+    const MissionsData real = GetMissionsData();
+    ReplaceMissionsData(MissionsData{{Mission(0, MissionType::MoneyInBank, 10, {kRewardGold, 3})}});
+    OpenCity();
+    EXPECT_EQ(Run("claim-mission"), "mission 0 is not done yet");
+    game().Money = 10;
+    EXPECT_EQ(Run("claim-mission"), "");
+    EXPECT_EQ(gold().Gold, 3);
+    EXPECT_EQ(Run("claim-mission"), "every mission is claimed");
+    ReplaceMissionsData(real);
 }
 
 }  // namespace
