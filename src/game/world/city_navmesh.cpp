@@ -20,7 +20,10 @@ engine::nav::NavMeshSource WalkAreasSource(const CityLayout& layout) {
 }
 
 std::unique_ptr<engine::nav::NavMesh> BuildCityNavMesh(const CityLayout& layout) {
-    return engine::nav::NavMesh::Build(WalkAreasSource(layout));
+    engine::nav::NavMeshSettings settings;
+    // Paths keep a figure's half width off the kerbs (walkways are 1.5 wide).
+    settings.agentRadius = 0.3f;
+    return engine::nav::NavMesh::Build(WalkAreasSource(layout), settings);
 }
 
 }  // namespace game
