@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "engine/app/frame.h"
@@ -208,7 +209,11 @@ void App::handleWindowEvents() {
             case SDL_MOUSEWHEEL: {
                 float y = e.wheel.preciseY;
                 if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
-                Gestures::Wheel(y);
+                // The pointer in the canvas's pixels, as a touch there would be: a wheel over a panel
+                // belongs to the panel, not to the city behind it.
+                const glm::vec2 at(float(e.wheel.mouseX) * sx - float(area_.x), float(e.wheel.mouseY) * sy - float(area_.y));
+                const bool inCanvas = at.x >= 0 && at.y >= 0 && at.x < float(area_.width) && at.y < float(area_.height);
+                Gestures::Wheel(y, inCanvas ? std::optional<glm::vec2>(at) : std::nullopt);
                 break;
             }
             case SDL_KEYDOWN:

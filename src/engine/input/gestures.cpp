@@ -36,11 +36,14 @@ struct GestureState {
     int pairA = -1, pairB = -1;
     float pairDistance = 0;
     bool fingerPinching = false;
+    bool pairOverUI = false;
     float pendingWheel = 0;
     bool wheelPinching = false;
+    bool wheelOverUI = false;
     double lastWheelTime = 0;
     float pendingDrag = 0;
     bool dragPinching = false;
+    bool dragOverUI = false;
     glm::vec2 dragPosition{0.0f};
     bool modifier = false;
     float dpiScale = 1;
@@ -101,19 +104,22 @@ void ChoosePair() {
     s.pairA = slots[0];
     s.pairB = slots[1];
     s.pairDistance = glm::distance(s.fingers[s.pairA].position, s.fingers[s.pairB].position);
+    s.pairOverUI = s.fingers[s.pairA].overUI || s.fingers[s.pairB].overUI;
 }
+
+bool OverUI(glm::vec2 p) { return Gestures::IsOverUI && Gestures::IsOverUI(p); }
 
 void EndDragPinch(glm::vec2 at) {
     GestureState& s = S();
     if (s.pendingDrag != 0) {
-        const PinchInfo pinch{s.pendingDrag, 0, at, true};
+        const PinchInfo pinch{s.pendingDrag, 0, at, true, s.dragOverUI};
         s.pendingDrag = 0;
         s.dragPinching = true;
         Gestures::OnPinch.Invoke(pinch);
     }
     if (s.dragPinching) {
         s.dragPinching = false;
-        Gestures::OnPinchEnd.Invoke(PinchInfo{0, 0, at, true});
+        Gestures::OnPinchEnd.Invoke(PinchInfo{0, 0, at, true, s.dragOverUI});
     }
 }
 
@@ -148,9 +154,10 @@ void Down(int id, glm::vec2 p) {
     if (s.modifier) {
         f.dragPinch = true;
         s.dragPosition = p;
+        s.dragOverUI = OverUI(p);
         return;
     }
-    f.overUI = Gestures::IsOverUI && Gestures::IsOverUI(p);
+    f.overUI = OverUI(p);
     if (!f.overUI && Gestures::Picker) f.picked = Ref<SceneObject>(Gestures::Picker(p));
 
     if (Gestures::touchCount() >= 2) {
@@ -185,8 +192,9 @@ void Release(int id, glm::vec2 p, bool cancelled) {
         const float distance = s.pairDistance;
         s.fingerPinching = false;
         s.pairA = s.pairB = -1;
+        const bool overUI = s.pairOverUI;
         ChoosePair();
-        if (wasPinching) Gestures::OnPinchEnd.Invoke(PinchInfo{0, distance, p, false});
+        if (wasPinching) Gestures::OnPinchEnd.Invoke(PinchInfo{0, distance, p, false, overUI});
     }
     if (cancelled) {
         Gestures::OnTouchCancel.Invoke(info);
@@ -230,7 +238,7 @@ void Gestures::Update() {
         if (delta != 0) {
             s.pairDistance = distance;
             s.fingerPinching = true;
-            OnPinch.Invoke(PinchInfo{delta, distance, (a + b) * 0.5f, false});
+            OnPinch.Invoke(PinchInfo{delta, distance, (a + b) * 0.5f, false, s.pairOverUI});
         }
     }
 
@@ -245,26 +253,30 @@ void Gestures::Update() {
     }
 
     if (s.pendingWheel != 0) {
-        const PinchInfo pinch{s.pendingWheel * kWheelNotchPixels, 0, glm::vec2(0.0f), true};
+        const PinchInfo pinch{s.pendingWheel * kWheelNotchPixels, 0, glm::vec2(0.0f), true, s.wheelOverUI};
         s.pendingWheel = 0;
         s.wheelPinching = true;
         s.lastWheelTime = now;
         OnPinch.Invoke(pinch);
     } else if (s.wheelPinching && now - s.lastWheelTime >= kWheelPinchEndSeconds) {
         s.wheelPinching = false;
-        OnPinchEnd.Invoke(PinchInfo{0, 0, glm::vec2(0.0f), true});
+        OnPinchEnd.Invoke(PinchInfo{0, 0, glm::vec2(0.0f), true, s.wheelOverUI});
     }
 
     if (s.pendingDrag != 0) {
-        const PinchInfo pinch{s.pendingDrag, 0, s.dragPosition, true};
+        const PinchInfo pinch{s.pendingDrag, 0, s.dragPosition, true, s.dragOverUI};
         s.pendingDrag = 0;
         s.dragPinching = true;
         OnPinch.Invoke(pinch);
     }
 }
 
-void Gestures::Wheel(float notches) {
-    if (notches == notches) S().pendingWheel += notches;  // NaN ignored
+void Gestures::Wheel(float notches, std::optional<glm::vec2> pointer) {
+    if (notches != notches) return;  // NaN ignored
+    GestureState& s = S();
+    // A pinch already under way keeps its place, as fingers keep theirs once down.
+    if (!s.wheelPinching && s.pendingWheel == 0) s.wheelOverUI = pointer && OverUI(*pointer);
+    s.pendingWheel += notches;
 }
 
 void Gestures::SetPinchModifier(bool held) { S().modifier = held; }
@@ -284,7 +296,7 @@ void Gestures::CancelAll() {
     s.pendingWheel = 0;
     if (s.wheelPinching) {
         s.wheelPinching = false;
-        OnPinchEnd.Invoke(PinchInfo{0, 0, glm::vec2(0.0f), true});
+        OnPinchEnd.Invoke(PinchInfo{0, 0, glm::vec2(0.0f), true, s.wheelOverUI});
     }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include <glm/vec2.hpp>
 
@@ -31,6 +32,9 @@ struct PinchInfo {
     float distance = 0;               // between the fingers now (0 for the wheel)
     glm::vec2 center{0.0f};           // between the fingers (the pointer, for Ctrl+drag; 0 for the wheel)
     bool synthetic = false;           // from the mouse wheel or Ctrl+drag
+    // It began over the interface: a finger of the pair, the pointer under the wheel or the Ctrl+drag
+    // press. The city leaves such a pinch alone, as it does a touch that starts there.
+    bool overUI = false;
 };
 
 // Fed by PointerInput::OnPointer (mouse, fingers and scripted touches alike) and by Update, which
@@ -75,9 +79,11 @@ public:
     // Once per frame: pinches, then the touch-down of every finger down, then the wheel.
     static void Update();
 
-    // Mouse wheel notches (positive: away from the user, which zooms in like spreading fingers).
-    // Raised as OnPinch at the next Update; OnPinchEnd once the wheel has rested kWheelPinchEndSeconds.
-    static void Wheel(float notches);
+    // Mouse wheel notches (positive: away from the user, which zooms in like spreading fingers) with
+    // the pointer at `pointer` (window pixels; none: not over the interface). Raised as OnPinch at the
+    // next Update; OnPinchEnd once the wheel has rested kWheelPinchEndSeconds. Whether the pinch is
+    // over the interface is decided at its first notch.
+    static void Wheel(float notches, std::optional<glm::vec2> pointer = std::nullopt);
     // The Ctrl key. A pointer that goes down while it is held drags a pinch instead of touching:
     // moving up spreads (kDragPinchPixelsPerPixel), the release ends the pinch; no touch events.
     static void SetPinchModifier(bool held);

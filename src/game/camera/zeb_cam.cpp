@@ -159,6 +159,8 @@ void ZEBCam::OnTouchUp(const engine::TouchInfo& touch) {
 }
 
 void ZEBCam::OnPinch(const engine::PinchInfo& pinch) {
+    // Fingers or a wheel over the interface pinch it, not the city behind.
+    if (pinch.overUI) return;
     const PeopleManager* people = PeopleManager::Instance;
     if (people && engine::Time::time() - people->lastPromoteTime < kPromotePinchLockSeconds) {
         _zooming = false;

@@ -81,6 +81,7 @@ void ZebCamera::OnTouchUp(const engine::TouchInfo& touch) {
 }
 
 void ZebCamera::OnPinch(const engine::PinchInfo& pinch) {
+    if (pinch.overUI) return;  // the interface's pinch, as for the city camera
     _dragging = false;
     _movingFinger = -1;
     _zooming = true;

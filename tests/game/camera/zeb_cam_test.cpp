@@ -163,6 +163,44 @@ TEST_F(ZEBCamTest, TheWheelZoomsPastTheFarLimitAndSpringsBackWhenItStops) {
     EXPECT_NEAR(cam->cameraSize(), 45.0f, 0.05f);
 }
 
+// A wheel, two fingers or a Ctrl+drag that begin over a panel pinch the panel: the city behind
+// keeps its zoom. The same gestures over the city zoom it.
+TEST_F(ZEBCamTest, PinchesThatBeginOverThePanelLeaveTheZoomAlone) {
+    engine::Gestures::IsOverUI = [](glm::vec2 p) { return p.y > 700; };  // a panel over the lower screen
+    struct Case {
+        const char* what;
+        float y;  // where the gesture begins
+        bool zooms;
+    };
+    const Case cases[] = {{"over the city", 400, true}, {"over the panel", 800, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        stepper.RunFor(0.5);  // clear of the promote lock and of the last pinch
+        cam->setCameraSize(30);
+        engine::Gestures::Wheel(-2, glm::vec2(270, c.y));
+        stepper.Frame();
+        EXPECT_EQ(cam->cameraSize() != 30.0f, c.zooms) << "wheel";
+        stepper.RunFor(0.5);
+
+        cam->setCameraSize(30);
+        Finger(PointerPhase::Down, 200, c.y, 1);
+        Finger(PointerPhase::Down, 340, c.y, 2);
+        Finger(PointerPhase::Move, 180, c.y, 1);  // spread
+        EXPECT_EQ(cam->cameraSize() != 30.0f, c.zooms) << "two fingers";
+        Finger(PointerPhase::Up, 180, c.y, 1);
+        Finger(PointerPhase::Up, 340, c.y, 2);
+
+        stepper.RunFor(0.5);
+        cam->setCameraSize(30);
+        engine::Gestures::SetPinchModifier(true);
+        Finger(PointerPhase::Down, 270, c.y);
+        Finger(PointerPhase::Move, 270, c.y - 40);
+        EXPECT_EQ(cam->cameraSize() != 30.0f, c.zooms) << "Ctrl+drag";
+        Finger(PointerPhase::Up, 270, c.y - 40);
+        engine::Gestures::SetPinchModifier(false);
+    }
+}
+
 TEST_F(ZEBCamTest, LockedItFollowsItsTargetIgnoresPinchesAndUnlockRestoresTheSize) {
     engine::SceneObject& house = engine::CreateObject("House");
     house.transform().setPosition({10, 0, -8});
