@@ -1023,6 +1023,37 @@ Icon IslandMapIcon() {
     return i;
 }
 
+// An island of the map seen from above: a beach round a green hill, trees and a few roofs.
+Icon Island() {
+    Icon i;
+    const Sdf beach = Union({Circle(V(64, 70), 46), Circle(V(38, 62), 28), Circle(V(90, 60), 30), Circle(V(62, 40), 30),
+                             Circle(V(80, 92), 22)});
+    i.Part(beach, Hex(0xFFDFA0));
+    const Sdf grass = Union({Circle(V(64, 66), 36), Circle(V(42, 60), 20), Circle(V(86, 58), 22), Circle(V(62, 42), 22)});
+    i.Detail(grass, Hex(0x7ACB4E));
+    i.Detail(Intersect(grass, Circle(V(70, 40), 22)), Hex(0x92D865));  // the hill's sunny side
+    for (V t : {V(40, 56), V(50, 44), V(88, 50), V(92, 66), V(46, 74)}) {
+        i.Detail(Circle(t + V(1.5f, 2.5f), 8.5f), Hex(0x3C8A36));  // the tree's shade
+        i.Detail(Circle(t, 8), Hex(0x4FA843));
+        i.Detail(Circle(t + V(-2.5f, -2.5f), 3.5f), Hex(0x78C865));
+    }
+    for (V h : {V(62, 60), V(74, 70), V(60, 78)}) {
+        i.Detail(BoxMinMax(h.x - 7, h.y - 5, h.x + 7, h.y + 7, 1.5f), Hex(0xFFFFFF));
+        i.Detail(BoxMinMax(h.x - 8, h.y - 8, h.x + 8, h.y - 1, 1.5f), Hex(0xE8553E));  // the roof
+    }
+    i.Detail(Capsule(V(60, 88), V(74, 96), 2.2f), Hex(0xF4C97A));  // a path down to the beach
+    return i;
+}
+
+// A soft white cloud: the mist over an island not yet discovered.
+Icon Cloud() {
+    Icon i;
+    const Sdf cloud = Union({Circle(V(40, 72), 22), Circle(V(62, 56), 28), Circle(V(88, 66), 22), BoxMinMax(18, 66, 110, 92, 13)});
+    i.Part(cloud, kWhite);
+    i.Detail(Intersect(cloud, BoxMinMax(0, 84, 128, 128)), Hex(0xE3EBF3));  // the shaded underside
+    return i;
+}
+
 // A cloud with an arrow going up into it. White: the arrow is cut through the cloud.
 Icon CloudSave(bool white) {
     Icon i;
@@ -1400,6 +1431,8 @@ std::vector<std::pair<const char*, std::function<Icon()>>> NamedIcons() {
         {"EmojiSmile1", EmojiSmile1},
         {"EmojiSmile2", EmojiSmile2},
         {"Hand", Hand},
+        {"Island", Island},
+        {"Cloud", Cloud},
     };
 }
 

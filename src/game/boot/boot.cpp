@@ -13,6 +13,7 @@
 #include "engine/ui/event_system.h"
 #include "game/boot/boost_actions.h"
 #include "game/boot/economy_actions.h"
+#include "game/boot/screen_actions.h"
 #include "game/boot/world_actions.h"
 #include "game/core/city_manager.h"
 #include "game/core/city_world.h"
@@ -163,6 +164,7 @@ void Boot(engine::App& app) {
     RegisterEconomyActions(app);
     RegisterWorldActions(app);
     RegisterBoostActions(app, DesktopAdverts());
+    RegisterScreenActions(app);
     SceneManager::LoadScene(kLoadingScene, engine::LoadMode::Single);
 }
 

@@ -1,5 +1,5 @@
 // The kinds of in-game notification and the entry point the economy posts them through. Types and
-// two calls only, so the economy raises notices without knowing the interface that shows them: the
+// three calls only, so the economy raises notices without knowing the interface that shows them: the
 // posts go to the notification service in use (nowhere by default; tests install the recording one).
 #pragma once
 
@@ -28,6 +28,8 @@ enum class NotificationType : int32_t {
 
 // Posts a notification of `type` carrying `text` (may be empty).
 void ShowNotification(NotificationType type, std::string text, bool postponeable);
+// Posts a notification of `type` carrying a reward: its kind (the game's RewardType) and value.
+void ShowRewardNotification(NotificationType type, int32_t rewardType, double value, bool postponeable);
 // Closes every pending notification of `type`.
 void CloseNotifications(NotificationType type);
 

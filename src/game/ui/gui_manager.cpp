@@ -25,6 +25,10 @@
 #include "game/core/people_manager.h"
 #include "game/platform/sfx_manager.h"
 #include "game/ui/building_panel.h"
+#include "game/ui/city_screens.h"
+#include "game/ui/island_map.h"
+#include "game/ui/notifications_ui.h"
+#include "game/progression/zeb_reward.h"
 #include "game/ui/constructor_panel.h"
 #include "game/ui/curtain.h"
 #include "game/ui/info_text.h"
@@ -117,6 +121,13 @@ void GUIManager::awake() {
     BuildingPanelRequests::CityCovered = &GUIManager::SomePanelActive;
     Build();
     Listen(CityManager::CityLoaded, [this] { SetupUI(); });
+    // A reward's message goes to the centre message.
+    ZebReward::ShowMessage = [](const RewardMessage& m) {
+        if (!MessageUI::Instance) return;
+        std::optional<engine::render::Sprite> picture;
+        if (Sprites::Instance && !m.Picture.empty()) picture = Icon(m.Picture.c_str());
+        MessageUI::Instance->ShowMessage(MessageObject(m.Text, picture, m.Sound));
+    };
     // The back key closes the open panel; with none open it does nothing.
     Listen(engine::Gestures::OnBack, [] {
         if (SomePanelActive()) HideAllPanels();
@@ -133,6 +144,8 @@ void GUIManager::start() {
     // The HUD outlives the city scenes: the refresh must not end when a scene goes.
     StartRoutine(EarningsLoop(), engine::RoutineOptions{engine::Segment::SlowUpdate, "", true});
 }
+
+void GUIManager::onDestroy() { ZebReward::ShowMessage = nullptr; }
 
 void GUIManager::Build() {
     UIBuilder hud(object());
@@ -222,6 +235,9 @@ void GUIManager::Build() {
     InfoText::Create(hud);
     SaveNotices::Create(hud);
     ToDoPanel::Create(hud);
+    // The notification icons down the left side, the map button under the bank on the right.
+    NotificationsUI::Create(hud);
+    MapButton::Create(hud, buttonsTop + 320);
 
     // --- the backdrop behind open panels, with the money over it ---
     // Built inactive so that the backdrop's enable handler finds its parts wired.
@@ -260,11 +276,32 @@ void GUIManager::Build() {
     bankPanel->_panel = bankRoot.object().child(0);
     menuRoot.object().GetComponentInChildren<engine::ui::Button>()->OnClick.Subscribe([this] { menuPanel->Hide(); });
     bankRoot.object().GetComponentInChildren<engine::ui::Button>()->OnClick.Subscribe([this] { bankPanel->Hide(); });
+    // The menu's entries: the statistics and the prestige screen.
+    {
+        UIBuilder card(*menuPanel->_panel);
+        auto entry = [&](const char* name, float y, const char* term, std::function<void()> open) {
+            UIBuilder b = card.Child(name).Anchor(Anchor::StretchTop).Position(0, y).Size(-120, 150)
+                              .WithImage(Icon("RoundedPanel"), kCell, true).WithButton(std::move(open));
+            UIBuilder text = b.Child("Text").Stretch(40, 0, 40, 0).WithLabel("<b>" + engine::Term(term) + "</b>", 54, TextAlign::Left, kInk);
+            OneLine(text);
+            titles_.push_back({&text.label(), term});
+        };
+        entry("StatsEntry", 200, "Stats_Title", [] {
+            if (StatsPanel::Instance) StatsPanel::Instance->ShowStatsPanel();
+        });
+        entry("PrestigeEntry", 380, "Prestige_Title", [] {
+            if (PrestidgePanel::Instance) PrestidgePanel::Instance->Show();
+        });
+    }
     // --- the screens that build themselves on the HUD, later ones over earlier ones ---
     BuildingPanel::Create(hud);
     OfflineIncomePanel::Create(hud);
+    StatsPanel::Create(hud);
+    PrestidgePanel::Create(hud);
+    IslandMap::Create(hud);
     SmallPanel::Create(hud);
     SmallInfoPanel::Create(hud);
+    NotificationPanel::Create(hud);
     ConstructorPanel::Create(hud);
     upgradesPanel = &UpgradesPanel::Create(hud);
     researchIcon->_button->OnClick.Subscribe([this] { upgradesPanel->Show(); });

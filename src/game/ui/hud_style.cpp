@@ -29,6 +29,15 @@ UIBuilder& OneLine(UIBuilder& b) {
     return b;
 }
 
+engine::ui::Label& FittedText(UIBuilder b) {
+    Quiet(b);
+    engine::ui::Label& l = b.label();
+    l.wordWrap = true;
+    l.autoShrink = true;
+    l.minFontSize = 28;
+    return l;
+}
+
 void AddShadow(UIBuilder& card, float left, float top, float right, float bottom) {
     UIBuilder shadow = card.Child("Shadow").Stretch(-left, -top, -right, -bottom).WithImage(Icon("Shadow"), kShadow, true);
     // A face added after it (a later child) covers its middle, which then need not be drawn. A card

@@ -46,6 +46,10 @@ inline constexpr Color kPale{0.93f, 0.94f, 0.96f, 1};     // an ordinary reward
 inline constexpr Color kPurple{0.64f, 0.34f, 0.90f, 1};   // epic parcels, special rewards
 // A palette colour at another opacity (0: where a fade starts or ends).
 constexpr Color WithAlpha(Color c, float alpha) { return {c.r, c.g, c.b, alpha}; }
+// The island map: the open sea, the shallows round an island, the mist over an island not yet found.
+inline constexpr Color kSea{0.16f, 0.58f, 0.86f, 1};
+inline constexpr Color kShallow{0.45f, 0.80f, 0.96f, 1};
+inline constexpr Color kVeil{0.78f, 0.86f, 0.93f, 1};
 // The builder's portrait: the yellow hard hat and its shade.
 inline constexpr Color kHat{1.0f, 0.80f, 0.20f, 1};
 inline constexpr Color kHatShade{0.96f, 0.66f, 0.12f, 1};
@@ -65,6 +69,9 @@ engine::ui::UIBuilder& Quiet(engine::ui::UIBuilder& b);
 
 // One line of text, centred vertically, not wrapped; decoration, so taps pass to what lies below.
 engine::ui::UIBuilder& OneLine(engine::ui::UIBuilder& b);
+
+// A text that wraps and shrinks (down to 28) to fit its box; decoration, so taps pass to what lies below.
+engine::ui::Label& FittedText(engine::ui::UIBuilder b);
 
 // A soft shadow under `card`: its first child, drawn before the card's face, moving and scaling with it.
 // The margins are how far it reaches past each edge (the bottom most: the light is above).

@@ -1,0 +1,80 @@
+// The city screens' and the notifications' script actions.
+#include "game/boot/screen_actions.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/app/app.h"
+#include "game/progression/zeb_reward.h"
+#include "game/ui/city_screens.h"
+#include "game/ui/island_map.h"
+#include "game/ui/notifications_ui.h"
+
+namespace game {
+namespace {
+
+using Args = std::vector<std::string>;
+
+template <class T>
+std::optional<T> Parse(const std::string& text) {
+    T value{};
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end) return std::nullopt;
+    return value;
+}
+
+std::optional<RewardType> ParseRewardType(const std::string& text) {
+    for (int32_t t = 0; t <= static_cast<int32_t>(RewardType::EpicResearch); ++t)
+        if (text == RewardTypeName(static_cast<RewardType>(t)) || text == std::to_string(t)) return static_cast<RewardType>(t);
+    return std::nullopt;
+}
+
+std::string NoArguments(const Args& args) { return args.empty() ? std::string() : "expected no arguments"; }
+
+}  // namespace
+
+void RegisterScreenActions(engine::App& app) {
+    app.RegisterAction("open-map", [](const Args& args) -> std::string {
+        if (!IslandMap::Instance) return "the island map does not exist";
+        if (std::string e = NoArguments(args); !e.empty()) return e;
+        IslandMap::Instance->Show();
+        return {};
+    });
+    app.RegisterAction("open-prestige", [](const Args& args) -> std::string {
+        if (!PrestidgePanel::Instance) return "the prestige screen does not exist";
+        if (std::string e = NoArguments(args); !e.empty()) return e;
+        PrestidgePanel::Instance->Show();
+        return {};
+    });
+    app.RegisterAction("open-stats", [](const Args& args) -> std::string {
+        if (!StatsPanel::Instance) return "the statistics panel does not exist";
+        if (std::string e = NoArguments(args); !e.empty()) return e;
+        StatsPanel::Instance->Show();
+        return {};
+    });
+    app.RegisterAction("tap-notification", [](const Args& args) -> std::string {
+        if (!NotificationsUI::Instance) return "the notification icons do not exist";
+        const auto index = args.size() == 1 ? Parse<size_t>(args[0]) : std::nullopt;
+        if (!index) return "expected one icon index";
+        NotificationIcon* icon = NotificationsUI::Instance->IconAt(*index);
+        if (!icon) return "there is no notification icon " + args[0];
+        icon->ShowPanel();
+        return {};
+    });
+    app.RegisterAction("give-reward", [](const Args& args) -> std::string {
+        if (args.size() != 2) return "expected a reward type and a value";
+        const auto type = ParseRewardType(args[0]);
+        if (!type) return "unknown reward type \"" + args[0] + "\"";
+        const auto value = Parse<double>(args[1]);
+        if (!value || !std::isfinite(*value)) return "expected a value, found \"" + args[1] + "\"";
+        ZebReward reward(*type, *value);
+        if (!reward.GiveReward(true, true)) return std::string("the ") + RewardTypeName(*type) + " reward could not be given";
+        return {};
+    });
+}
+
+}  // namespace game
