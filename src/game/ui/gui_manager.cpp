@@ -235,9 +235,9 @@ void GUIManager::Build() {
     InfoText::Create(hud);
     SaveNotices::Create(hud);
     ToDoPanel::Create(hud);
-    // The notification icons down the left side, the map button under the bank on the right.
+    // The notification icons down the left side, the map button under the research on the right.
     NotificationsUI::Create(hud);
-    MapButton::Create(hud, buttonsTop + 320);
+    MapButton::Create(hud, buttonsTop + 480);
 
     // --- the backdrop behind open panels, with the money over it ---
     // Built inactive so that the backdrop's enable handler finds its parts wired.
