@@ -128,9 +128,13 @@ void GUIManager::awake() {
         if (Sprites::Instance && !m.Picture.empty()) picture = Icon(m.Picture.c_str());
         MessageUI::Instance->ShowMessage(MessageObject(m.Text, picture, m.Sound));
     };
-    // The back key closes the open panel; with none open it does nothing.
+    // The back key closes what is on top: the centre message steps on as a tap would, then the help
+    // bubble, the modal card, and only then the open panel under them; with nothing open it does nothing.
     Listen(engine::Gestures::OnBack, [] {
-        if (SomePanelActive()) HideAllPanels();
+        if (MessageUI::Instance && MessageUI::Instance->Showing()) MessageUI::Instance->CurtainClick();
+        else if (SmallInfoPanel::Instance && SmallInfoPanel::Instance->IsActive()) SmallInfoPanel::Instance->Hide();
+        else if (SmallPanel::Instance && SmallPanel::Instance->IsActive()) SmallPanel::Instance->Hide();
+        else if (SomePanelActive()) HideAllPanels();
     });
 }
 

@@ -24,7 +24,10 @@
 #include "game/platform/sfx_manager.h"
 #include "game/ui/curtain.h"
 #include "game/ui/gui_manager.h"
+#include "game/ui/upgrades_panel.h"
 #include "game/ui/info_text.h"
+#include "game/ui/message_ui.h"
+#include "game/ui/small_panels.h"
 #include "game/ui/panel_base.h"
 #include "game/ui/widgets.h"
 #include "game/world/building_requests.h"
@@ -204,6 +207,41 @@ TEST_F(HudPanelsTest, TheBackKeyClosesTheOpenPanelAndOtherwiseDoesNothing) {
     EXPECT_TRUE(hud->bankPanel->hidden());
     EXPECT_FALSE(GUIManager::SomePanelActive());
     EXPECT_EQ(events.seen, "HS");
+}
+
+// Over an open panel, the back key first takes what lies on top of it: the centre message steps on
+// (the panel stays), the help bubble and the modal card close; then the panel.
+TEST_F(HudPanelsTest, TheBackKeyClosesTheTopLayerFirst) {
+    hud->upgradesPanel->Show();
+    Run(0.6);
+    ASSERT_TRUE(GUIManager::SomePanelActive());
+
+    MessageUI::Instance->ShowMessages(std::vector<std::string>{"first", "second"});
+    Run(0.6);
+    ASSERT_TRUE(MessageUI::Instance->Showing());
+    engine::Gestures::PressBack();
+    Run(0.6);
+    EXPECT_EQ(MessageUI::Instance->_text->text, "second");
+    EXPECT_TRUE(GUIManager::SomePanelActive());
+    engine::Gestures::PressBack();
+    Run(0.6);
+    EXPECT_FALSE(MessageUI::Instance->Showing());
+    EXPECT_TRUE(GUIManager::SomePanelActive());
+
+    SmallInfoPanel::Instance->Show("help");
+    Run(0.6);
+    engine::Gestures::PressBack();
+    EXPECT_FALSE(SmallInfoPanel::Instance->IsActive());
+    EXPECT_TRUE(GUIManager::SomePanelActive());
+
+    SmallPanel::Instance->Show("title", "", nullptr, "text", "OK", [] {});
+    Run(0.6);
+    engine::Gestures::PressBack();
+    EXPECT_FALSE(SmallPanel::Instance->IsActive());
+    EXPECT_TRUE(GUIManager::SomePanelActive());
+
+    engine::Gestures::PressBack();
+    EXPECT_FALSE(GUIManager::SomePanelActive());
 }
 
 // While the backdrop's copy of the money is up, the bar's own money and earnings are not drawn: the
