@@ -12,7 +12,8 @@ namespace services {
 // Ask the locator at each use and keep no reference, so a backend can be swapped at any time.
 //
 // The services: Sound (services/sound.h), Haptics (services/haptics.h), Notifications
-// (services/notifications.h), RewardedAdverts (services/rewarded_adverts.h). A new one is an interface with a nested
+// (services/notifications.h), AdvertNetworks (services/advert_networks.h),
+// RemoteSettings (services/remote_settings.h). A new one is an interface with a nested
 // `using NullBackend = …;`, a null and a recording backend beside it, and a desktop backend where the
 // desktop has the thing; docs/architecture.md walks through it.
 template <class Service>

@@ -4,7 +4,8 @@
 #include "services/haptics.h"
 #include "services/locator.h"
 #include "services/notifications.h"
-#include "services/rewarded_adverts.h"
+#include "services/advert_networks.h"
+#include "services/remote_settings.h"
 #include "services/sound.h"
 
 namespace testing_support {
@@ -15,19 +16,22 @@ struct RecordingServices {
     services::RecordingSound sound;
     services::RecordingHaptics haptics;
     services::RecordingNotifications notices;
-    services::RecordingRewardedAdverts adverts;
+    services::RecordingAdvertNetworks adverts;
+    services::RecordingRemoteSettings remote;
 
     RecordingServices() {
         services::Locator<services::Sound>::Provide(&sound);
         services::Locator<services::Haptics>::Provide(&haptics);
         services::Locator<services::Notifications>::Provide(&notices);
-        services::Locator<services::RewardedAdverts>::Provide(&adverts);
+        services::Locator<services::AdvertNetworks>::Provide(&adverts);
+        services::Locator<services::RemoteSettings>::Provide(&remote);
     }
     ~RecordingServices() {
         services::Locator<services::Sound>::Provide(nullptr);
         services::Locator<services::Haptics>::Provide(nullptr);
         services::Locator<services::Notifications>::Provide(nullptr);
-        services::Locator<services::RewardedAdverts>::Provide(nullptr);
+        services::Locator<services::AdvertNetworks>::Provide(nullptr);
+        services::Locator<services::RemoteSettings>::Provide(nullptr);
     }
     RecordingServices(const RecordingServices&) = delete;
     RecordingServices& operator=(const RecordingServices&) = delete;

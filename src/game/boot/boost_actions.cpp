@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "engine/app/app.h"
+#include "engine/core/log.h"
 #include "game/boot/action_args.h"
 #include "game/progression/boosts_manager.h"
 #include "game/progression/multipliers_manager.h"
 #include "game/progression/offline_manager.h"
-#include "services/rewarded_adverts.h"
+#include "game/platform/ads_manager.h"
+#include "services/simulated_adverts.h"
 
 namespace game {
 namespace {
@@ -64,18 +66,48 @@ std::string CollectOffline(const Args& args) {
 
 }  // namespace
 
-void RegisterBoostActions(engine::App& app, services::DesktopRewardedAdverts& adverts) {
+void RegisterBoostActions(engine::App& app, services::SimulatedAdvertNetworks& adverts) {
     app.RegisterAction("give-multiplier", GiveMultiplier);
     app.RegisterAction("use-multiplier", UseMultiplier);
     app.RegisterAction("set-flag", SetFlag);
     app.RegisterAction("collect-offline", CollectOffline);
     app.RegisterAction("watch-ad", [&adverts](const Args& args) -> std::string {
-        using Next = services::DesktopRewardedAdverts::Next;
+        using Next = services::SimulatedAdvertNetwork::Next;
         if (args.size() != 1) return "expected finished, closed or none";
-        if (args[0] == "finished") adverts.SetNext(Next::Finished);
-        else if (args[0] == "closed") adverts.SetNext(Next::Closed);
-        else if (args[0] == "none") adverts.SetNext(Next::None);
+        Next next;
+        if (args[0] == "finished") next = Next::Finished;
+        else if (args[0] == "closed") next = Next::Closed;
+        else if (args[0] == "none") next = Next::None;
         else return "expected finished, closed or none, found \"" + args[0] + "\"";
+        adverts.mediation.SetNext(next);
+        adverts.fallback.SetNext(next);
+        return {};
+    });
+    // "ad-network NAME ready|slow|fail-load|fail-show": how one simulated network behaves from now.
+    app.RegisterAction("ad-network", [&adverts](const Args& args) -> std::string {
+        if (args.size() != 2) return "expected a network (mediation, fallback) and ready, slow, fail-load or fail-show";
+        services::SimulatedAdvertNetwork* network = adverts.ByName(args[0]);
+        if (!network) return "no advert network \"" + args[0] + "\" (mediation, fallback)";
+        const auto mode = services::SimulatedAdvertNetwork::ParseMode(args[1]);
+        if (!mode) return "expected ready, slow, fail-load or fail-show, found \"" + args[1] + "\"";
+        network->SetMode(*mode);
+        return {};
+    });
+    // "show-rewarded PLACEMENT": asks for a rewarded advert as an offer's button does; the answer is
+    // logged ("Rewarded advert for PLACEMENT: finished" or "not finished").
+    app.RegisterAction("show-rewarded", [](const Args& args) -> std::string {
+        if (args.size() != 1) return "expected a placement";
+        AdsManager::ShowRewarded(
+            [placement = args[0]](bool finished) {
+                engine::Log("Rewarded advert for " + placement + (finished ? ": finished" : ": not finished"));
+            },
+            args[0]);
+        return {};
+    });
+    // "show-interstitial": what the HUD's interstitial button does.
+    app.RegisterAction("show-interstitial", [](const Args& args) -> std::string {
+        if (!args.empty()) return "expected nothing";
+        AdsManager::ShowInterstitial();
         return {};
     });
 }

@@ -5,14 +5,16 @@ namespace engine {
 class App;
 }
 namespace services {
-class DesktopRewardedAdverts;
+struct SimulatedAdvertNetworks;
 }
 
 namespace game {
 
 // Registers "give-multiplier ID [N]", "use-multiplier ID", "watch-ad finished|closed|none" (the next
-// answer of `adverts`; none: no advert is ready), "set-flag X2Boost|X2Offline on|off" and
-// "collect-offline [double]". Each returns an error text when it cannot do what it was asked.
-void RegisterBoostActions(engine::App& app, services::DesktopRewardedAdverts& adverts);
+// answer of both simulated networks; none: no advert is ready), "ad-network NAME
+// ready|slow|fail-load|fail-show" (how one simulated network behaves), "show-rewarded PLACEMENT",
+// "show-interstitial",
+// "set-flag X2Boost|X2Offline on|off" and "collect-offline [double]". Each returns an error text when it cannot do what it was asked.
+void RegisterBoostActions(engine::App& app, services::SimulatedAdvertNetworks& adverts);
 
 }  // namespace game

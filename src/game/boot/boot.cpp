@@ -30,6 +30,7 @@
 #include "game/ui/gui_manager.h"
 #include "game/ui/info_text.h"
 #include "game/ui/small_panels.h"
+#include "game/ui/interstitial_curtain.h"
 #include "game/ui/message_system.h"
 #include "game/ui/message_ui.h"
 #include "game/ui/upgrades_panel.h"
@@ -37,20 +38,27 @@
 #include "game/world/city_scene.h"
 #include "game/world/person_pool.h"
 #include "services/locator.h"
-#include "services/rewarded_adverts.h"
+#include "game/platform/ads_manager.h"
+#include "services/remote_settings.h"
+#include "services/simulated_adverts.h"
 
 namespace game {
 
 namespace {
-// The desktop's stand-in for a phone's advert network: a card with a countdown over the game.
-services::DesktopRewardedAdverts& DesktopAdverts() {
-    static services::DesktopRewardedAdverts adverts;
+// The desktop's stand-ins for a phone's advert networks: simulations whose adverts play as a card
+// with a countdown over the game.
+services::SimulatedAdvertNetworks& DesktopAdverts() {
+    static services::SimulatedAdvertNetworks adverts;
     return adverts;
 }
 }  // namespace
 
 void Boot(engine::App& app) {
-    services::Locator<services::RewardedAdverts>::Provide(&DesktopAdverts());
+    services::Locator<services::AdvertNetworks>::Provide(&DesktopAdverts());
+    // The remote switches' stand-in: a JSON file in the data folder.
+    static services::FileRemoteSettings remoteSettings("");
+    remoteSettings = services::FileRemoteSettings(app.options().dataDir + "/remote_settings.json");
+    services::Locator<services::RemoteSettings>::Provide(&remoteSettings);
     using engine::SceneManager;
     // A missing or malformed table stops start-up here, with the file and the place in it.
     LoadEconomyTables();
@@ -72,6 +80,8 @@ void Boot(engine::App& app) {
         init.applyRenderSettings = [&init](const std::string& settings) {
             engine::render3d::Renderer3D::shadowsEnabled = settings == init._lwrpHardShadows;
         };
+        engine::SceneObject& ads = scene.CreateObject("AdsManager");
+        ads.AddComponent<AdsManager>();
         scene.CreateObject("Loader").AddComponent<StartupLoader>();
     });
     SceneManager::Register(kManagersScene, "Managers", [](engine::Scene&) {});
@@ -84,6 +94,7 @@ void Boot(engine::App& app) {
         engine::DontDestroyOnLoad(events);
         GUIManager& hud = GUIManager::Create(&scene);
         engine::DontDestroyOnLoad(hud.object());
+        InterstitialCurtain::Create(&scene);
         AdvertCard::Create(&scene, DesktopAdverts());
     });
     const auto& cities = GetEconomyTables().Cities;

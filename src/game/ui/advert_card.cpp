@@ -1,4 +1,4 @@
-// The stand-in advert's card.
+// The simulated advert's card.
 #include "game/ui/advert_card.h"
 
 #include <cmath>
@@ -13,7 +13,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "game/ui/hud_style.h"
-#include "services/rewarded_adverts.h"
+#include "game/platform/ads_manager.h"
+#include "services/simulated_adverts.h"
 
 namespace game {
 
@@ -22,7 +23,7 @@ using engine::ui::Anchor;
 using engine::ui::UIBuilder;
 using namespace hud;
 
-AdvertCard& AdvertCard::Create(engine::Scene* scene, services::DesktopRewardedAdverts& adverts) {
+AdvertCard& AdvertCard::Create(engine::Scene* scene, services::SimulatedAdvertNetworks& adverts) {
     UIBuilder canvas = UIBuilder::NewCanvas("Advert", 100, scene);
     engine::DontDestroyOnLoad(canvas.object());
     AdvertCard& card = canvas.Add<AdvertCard>();
@@ -41,23 +42,31 @@ AdvertCard& AdvertCard::Create(engine::Scene* scene, services::DesktopRewardedAd
     card._countdown = &OneLine(face.Child("Countdown").Anchor(Anchor::StretchBottom).Position(0, -70).Size(-120, 110)
                                    .WithLabel("", 64, TextAlign::Center, kInk)).label();
     frame.close->OnClick.Subscribe([&card] {
-        if (card._adverts) card._adverts->Close();
+        if (services::SimulatedAdvertNetwork* playing = card.Playing()) playing->Close();
     });
     card._card = &screen.object();
     screen.object().SetActive(false);
     return card;
 }
 
+services::SimulatedAdvertNetwork* AdvertCard::Playing() const {
+    if (!_adverts) return nullptr;
+    if (_adverts->mediation.Showing()) return &_adverts->mediation;
+    if (_adverts->fallback.Showing()) return &_adverts->fallback;
+    return nullptr;
+}
+
 void AdvertCard::update() {
     if (!_adverts || !_card) return;
-    // The advert's own clock: real time, as a phone's advert plays whatever the game does.
+    // The adverts' own clock: real time, as a phone's advert plays whatever the game does.
     _adverts->Update(engine::Time::unscaledDeltaTime());
-    const bool showing = _adverts->Showing();
+    services::SimulatedAdvertNetwork* playing = Playing();
+    const bool showing = playing != nullptr;
     if (_card->activeSelf() != showing) _card->SetActive(showing);
     if (!showing) return;
-    if (_placement) _placement->text = _adverts->Placement();
+    if (_placement) _placement->text = AdsManager::lastPlacement;
     if (_countdown)
-        _countdown->text = "<b>" + engine::Format(engine::Term("Ads_RewardIn"), static_cast<int>(std::ceil(_adverts->SecondsLeft()))) + "</b>";
+        _countdown->text = "<b>" + engine::Format(engine::Term("Ads_RewardIn"), static_cast<int>(std::ceil(playing->SecondsLeft()))) + "</b>";
 }
 
 }  // namespace game

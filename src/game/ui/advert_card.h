@@ -1,5 +1,5 @@
-// The desktop stand-in's advert on screen: a full-screen card over the game with a countdown and a
-// close button, shown while the stand-in plays an advert, and the clock that runs its countdown.
+// The desktop's simulated advert on screen: a full-screen card over the game with a countdown and a
+// close button, shown while either simulated network plays an advert, and the clock that runs them.
 #pragma once
 
 #include "engine/scene/component.h"
@@ -11,7 +11,8 @@ namespace engine::ui {
 class Label;
 }
 namespace services {
-class DesktopRewardedAdverts;
+struct SimulatedAdvertNetworks;
+class SimulatedAdvertNetwork;
 }
 
 namespace game {
@@ -19,15 +20,18 @@ namespace game {
 class AdvertCard : public engine::Component {
 public:
     // A canvas of its own over every other (the HUD and its messages), hidden until an advert plays.
-    static AdvertCard& Create(engine::Scene* scene, services::DesktopRewardedAdverts& adverts);
+    static AdvertCard& Create(engine::Scene* scene, services::SimulatedAdvertNetworks& adverts);
 
-    services::DesktopRewardedAdverts* _adverts = nullptr;
+    services::SimulatedAdvertNetworks* _adverts = nullptr;
     engine::SceneObject* _card = nullptr;
     engine::ui::Label* _countdown = nullptr;
     engine::ui::Label* _placement = nullptr;
 
 protected:
     void update() override;
+
+private:
+    services::SimulatedAdvertNetwork* Playing() const;
 };
 
 }  // namespace game

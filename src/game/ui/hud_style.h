@@ -31,6 +31,7 @@ inline constexpr Color kWhite{1, 1, 1, 1};                 // cards, texts on co
 inline constexpr Color kFaintWhite{1, 1, 1, 0.92f};        // the second line of a text on colour
 inline constexpr Color kClear{1, 1, 1, 0};                 // an invisible image that takes touches
 inline constexpr Color kDim{0.04f, 0.07f, 0.15f, 0.6f};    // behind open screens
+inline constexpr Color kBlackout{0, 0, 0, 1};               // the curtain while an interstitial advert opens
 inline constexpr Color kShadow{0.05f, 0.10f, 0.20f, 0.25f};  // every soft shadow under a card or button
 inline constexpr Color kAccent{1.0f, 0.55f, 0.16f, 1};   // the warm orange call to action
 inline constexpr Color kBlue{0.25f, 0.55f, 0.95f, 1};    // round buttons, help and the info banner

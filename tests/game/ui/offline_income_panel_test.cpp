@@ -17,6 +17,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/label.h"
+#include "game/platform/ads_manager.h"
 #include "game/progression/offline_manager.h"
 #include "game/ui/gui_manager.h"
 #include "game/ui/message_ui.h"
@@ -111,10 +112,11 @@ TEST_F(OfflinePanelTest, EveryWayOfClosingItHandsTheRewardOverFirst) {
 }
 
 TEST_F(OfflinePanelTest, AFinishedAdvertDoublesOnceAndAFailedOneLeavesThePanelUsable) {
+    AdsManager::ResetForTests();
     HourAway();
     const double reward = offline().Money;
-    recorded.adverts.AnswerAtOnce = true;
-    recorded.adverts.NextFinished = false;  // closed early, or failed to display
+    recorded.adverts.mediation.AnswerAtOnce = true;
+    recorded.adverts.mediation.NextOutcome = services::AdvertNetwork::Outcome::Closed;  // closed early, or failed to display
     panel->DoubleUp();
     EXPECT_FALSE(panel->_watchingAd);
     EXPECT_TRUE(offline().CanDouble);
@@ -123,15 +125,15 @@ TEST_F(OfflinePanelTest, AFinishedAdvertDoublesOnceAndAFailedOneLeavesThePanelUs
     EXPECT_TRUE(MessageUI::Instance->Showing());  // "General_Error"
     EXPECT_EQ(recorded.sound.Volume(), 1);
 
-    recorded.adverts.Ready = false;  // none to show: answered at once, the offer waits for one
+    recorded.adverts.mediation.Ready = false;  // none to show: answered at once, the offer waits for one
     panel->DoubleUp();
     EXPECT_TRUE(offline().CanDouble);
     EXPECT_FALSE(panel->_doubleButton->interactable());
-    recorded.adverts.Ready = true;
+    recorded.adverts.mediation.Ready = true;
     stepper.RunFor(0.5);
     EXPECT_TRUE(panel->_doubleButton->interactable());
 
-    recorded.adverts.AnswerAtOnce = false;
+    recorded.adverts.mediation.AnswerAtOnce = false;
     panel->DoubleUp();
     EXPECT_TRUE(panel->_watchingAd);
     // On a phone the advert pauses the app; the return's reckoning leaves the reward waiting for it.
@@ -141,13 +143,14 @@ TEST_F(OfflinePanelTest, AFinishedAdvertDoublesOnceAndAFailedOneLeavesThePanelUs
     stepper.RunFor(1);
     EXPECT_TRUE(offline().WaitindToCollect);
     EXPECT_FALSE(panel->hidden());
-    ASSERT_TRUE(recorded.adverts.Answer(true));
+    ASSERT_TRUE(recorded.adverts.mediation.Answer(services::AdvertNetwork::Outcome::Watched));
     EXPECT_FALSE(offline().CanDouble);
     EXPECT_DOUBLE_EQ(offline().Money, 2 * reward);
     EXPECT_FALSE(panel->_doubleButton->interactable());
     panel->DoubleUp();  // no second doubling
     EXPECT_DOUBLE_EQ(offline().Money, 2 * reward);
-    EXPECT_EQ(recorded.adverts.Placements(), std::vector<std::string>(2, "OfflineDouble"));
+    EXPECT_EQ(AdsManager::lastPlacement, "OfflineDouble");
+    EXPECT_EQ(AdsManager::counters.rewardedShown, 2);
 }
 
 }  // namespace
