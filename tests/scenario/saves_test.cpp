@@ -44,18 +44,23 @@ bool WaitForLine(const std::string& logFile, const std::string& line, std::chron
     return false;
 }
 
+// A run in an offscreen window on the real clock, which takes its time (a headless run would be
+// over before anything could happen to it), logging to `log`.
+std::vector<std::string> WindowRun(const TempDir& data, const std::string& log) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    return {"--data-dir", data.path().string(), "--size", "270x480", "--log", log};
+}
+
 }  // namespace
 
 TEST(SavesScenario, ASecondInstanceOnTheSameFolderRefusesAndTheFirstKeepsItsProgress) {
     TempDir data, work;
     // The first runs in a window on the real clock, so it is still playing when the second starts.
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     const std::string log = work / "first.log";
-    StartedTarnvale first({"--data-dir", data.path().string(), "--size", "270x480", "--log", log},
-                          "frames 5\naction build-house\naction promote 12\naction add-gold 9\naction save\n"
-                          "log first is playing\nwait 4\nassert Gold == 9\nquit\n");
+    StartedTarnvale first(WindowRun(data, log), "frames 5\naction build-house\naction promote 12\naction add-gold 9\naction save\n"
+                                               "log first is playing\nwait 4\nassert Gold == 9\nquit\n");
     ASSERT_TRUE(first.started());
     ASSERT_TRUE(WaitForLine(log, "first is playing", std::chrono::seconds(60))) << ReadText(log);
 
@@ -240,12 +245,8 @@ TEST(SavesScenario, MoneyPastTheLargestAmountSaturatesAndThePrestigeAfterItStays
 
 TEST(SavesScenario, AClosedTerminalSavesAndQuitsLikeATermination) {
     TempDir data, work;
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     const std::string log = work / "run.log";
-    StartedTarnvale run({"--data-dir", data.path().string(), "--size", "270x480", "--log", log},
-                        "frames 5\naction add-gold 6\nlog playing\nwait 60\nquit\n");
+    StartedTarnvale run(WindowRun(data, log), "frames 5\naction add-gold 6\nlog playing\nwait 60\nquit\n");
     ASSERT_TRUE(run.started());
     ASSERT_TRUE(WaitForLine(log, "playing", std::chrono::seconds(60))) << ReadText(log);
     kill(run.pid(), SIGHUP);
