@@ -2,9 +2,11 @@
 // rewards arrive, and a restart in the middle keeps the current mission and its start value.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "support/golden.h"
 #include "support/program.h"
 
 using testing_support::RunTarnvale;
@@ -73,4 +75,38 @@ TEST(MissionsScenario, TheFirstMissionsAreClaimedInOrderAcrossARestart) {
                               "quit\n");
     ASSERT_EQ(fourth.exitCode, 0) << fourth.output;
     EXPECT_EQ(fourth.state["Gold"].get<int>(), gold + 4);
+}
+
+// The mission panel on screen, opened by a tap on the HUD's mission button and claimed by a tap on
+// its button; its two states are compared with tests/golden/missions-*.png.
+TEST(MissionsScenario, ThePanelOnScreenOpensClaimsAndMatchesItsReferences) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("TARNVALE_FPS", "0", 1);
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    TempDir work;
+    auto shot = [&](const std::string& name) { return work / (name + ".png"); };
+    const std::string script =
+        "frames 30\n"
+        "action build-house\naction build-store\naction build-car\n"
+        "action promote 12\n"
+        "wait 1\n"
+        "tap 60 185\n"  // the mission button, top left
+        "wait 1\n"
+        "assert GUIManager.OpenPanels == MissionPanel\n"
+        "screenshot " + shot("missions-progress") + "\nframes 1\n"
+        "action promote 8\n"
+        "wait 1.5\n"  // the open panel reads the mission every second
+        "screenshot " + shot("missions-done") + "\nframes 1\n"
+        "tap 270 868\n"  // the claim button
+        "wait 1\n"
+        "assert MissionsManager.CurrentMission.ID == 1\n"
+        "assert GUIManager.SomePanelActive == false\n"
+        "quit\n";
+    const auto run = RunTarnvale({"--data-dir", work.path().string(), "--size", "540x960", "--seed", "7", "--fixed-dt",
+                                  "0.016666666666666666", "--wall-clock", "2026-03-01T09:00:00Z", "--uptime", "5000",
+                                  "--boot-id", "golden-boot"},
+                                 script, false);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    testing_support::CheckGoldens({{"missions-progress", shot("missions-progress")}, {"missions-done", shot("missions-done")}});
 }

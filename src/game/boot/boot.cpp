@@ -33,6 +33,7 @@
 #include "game/ui/interstitial_curtain.h"
 #include "game/ui/message_system.h"
 #include "game/ui/message_ui.h"
+#include "game/ui/mission_panel.h"
 #include "game/ui/upgrades_panel.h"
 #include "game/world/city_layout.h"
 #include "game/world/city_scene.h"
@@ -167,6 +168,13 @@ void Boot(engine::App& app) {
         if (args.size() != 1) return "expected one term key";
         if (!SmallInfoPanel::Instance) return "the help bubble does not exist";
         SmallInfoPanel::Instance->Show(engine::Localization::Get(args[0]));
+        return {};
+    });
+    // The mission panel, as its HUD button opens it: "open-missions".
+    app.RegisterAction("open-missions", [](const std::vector<std::string>& args) -> std::string {
+        if (!args.empty()) return "expected no arguments";
+        if (!MissionPanel::Instance) return "the mission panel does not exist";
+        if (MissionPanel::Instance->hidden()) MissionPanel::Instance->Show();
         return {};
     });
     SaveManager::RequestCityChange = [](int32_t cityId) {

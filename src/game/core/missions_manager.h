@@ -37,6 +37,12 @@ public:
     static std::string MissionDescription(const Mission& mission);
     // The first mission of the chain (other parts of the game wait for it), nullptr without one.
     const Mission* FirstMission() const { return Missions.empty() ? nullptr : &Missions.front(); }
+    // Whether the first mission is claimed: the notifications hold back what may wait until then.
+    // True without a manager or a chain, when there is nothing to wait for.
+    static bool FirstMissionCompleted() {
+        const Mission* first = instance ? instance->FirstMission() : nullptr;
+        return !first || first->Completed;
+    }
 
     // Fresh copies of the chain from "MissionsData"; a CompleteTier mission naming no tier is logged
     // and left out, as is said in the log of an empty chain or a reward naming nothing.

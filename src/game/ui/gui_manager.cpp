@@ -34,6 +34,7 @@
 #include "game/ui/info_text.h"
 #include "game/ui/message_system.h"
 #include "game/ui/message_ui.h"
+#include "game/ui/mission_panel.h"
 #include "game/ui/offline_income_panel.h"
 #include "game/ui/upgrades_panel.h"
 #include "game/ui/save_notices.h"
@@ -207,6 +208,8 @@ void GUIManager::Build() {
     researchIcon->_notificableObject = &badge.object();
     UIBuilder badgeText = badge.Child("Count").Stretch().WithLabel("", 36, TextAlign::Center, kWhite);
     researchIcon->_badgeText = &OneLine(badgeText).label();
+    // The mission button at the left, across from them.
+    missionIcon = &MissionIcon::Create(hud, buttonsTop);
 
     // --- promote button, large at the bottom centre, inside its gauge ring ---
     constexpr float kRing = 360, kButton = 290, kBottom = -70;
@@ -309,6 +312,11 @@ void GUIManager::Build() {
     ConstructorPanel::Create(hud);
     upgradesPanel = &UpgradesPanel::Create(hud);
     researchIcon->_button->OnClick.Subscribe([this] { upgradesPanel->Show(); });
+    missionPanel = &MissionPanel::Create(hud);
+    missionIcon->_button->OnClick.Subscribe([this] {
+        PlayButtonTouchSound();
+        missionPanel->Show();
+    });
     // The messages sit over every screen: the banner, then the centre message over it.
     MessageSystem::Create(hud);
     MessageUI::Create(hud);

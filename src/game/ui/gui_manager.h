@@ -24,6 +24,8 @@ namespace game {
 class BankPanel;
 class Curtain;
 class MenuPanel;
+class MissionIcon;
+class MissionPanel;
 class ProgressBar;
 class ResearchIcon;
 class UpgradesPanel;
@@ -85,6 +87,8 @@ public:
     Curtain* curtain = nullptr;
     ResearchIcon* researchIcon = nullptr;
     UpgradesPanel* upgradesPanel = nullptr;
+    MissionIcon* missionIcon = nullptr;
+    MissionPanel* missionPanel = nullptr;
 
 protected:
     void awake() override;

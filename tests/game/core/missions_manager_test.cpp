@@ -143,6 +143,7 @@ TEST_F(MissionsTest, ClaimingBelowFullDoesNothingAndAtFullGivesTheRewardOnceAndM
     std::vector<int32_t> claimed;
     auto sub = MissionsManager::OnMissionCompleted.SubscribeScoped([&](const Mission& m) { claimed.push_back(m.ID); });
     game().Money = 99;
+    EXPECT_FALSE(MissionsManager::FirstMissionCompleted());
     EXPECT_FALSE(missions().CompleteMission());
     EXPECT_EQ(game().Money, 99);
     EXPECT_EQ(current().ID, 0);
@@ -151,6 +152,7 @@ TEST_F(MissionsTest, ClaimingBelowFullDoesNothingAndAtFullGivesTheRewardOnceAndM
     ASSERT_TRUE(missions().CompleteMission());
     EXPECT_EQ(game().Money, 600);
     EXPECT_EQ(claimed, std::vector<int32_t>{0});
+    EXPECT_TRUE(MissionsManager::FirstMissionCompleted());
     const std::vector<std::string> sounds = recorded.sound.Names();
     EXPECT_NE(std::find(sounds.begin(), sounds.end(), "UICashReward"), sounds.end());
 
