@@ -131,7 +131,7 @@ struct Planned {
     int city;
     double f;
     double target;
-    game::MissionReward reward;
+    game::ZebReward reward;
 };
 
 // The cost of every level of a tier.
@@ -191,13 +191,13 @@ std::vector<Planned> Plan(const Model& m, const game::ResearchTables& research) 
         Planned& p = out[i];
         const bool beforeEpicMission = i + 1 < out.size() && out[i + 1].type == MissionType::ResearchMoreEpic;
         if (beforeEpicMission || (p.city >= 2 && i % 11 == 5)) {
-            p.reward = {game::kRewardEpicResearch, double(research.Epic.upgradesData[epic++ % research.Epic.upgradesData.size()].ID)};
+            p.reward = game::ZebReward(game::RewardType::EpicResearch, double(research.Epic.upgradesData[epic++ % research.Epic.upgradesData.size()].ID));
         } else if (p.city >= 1 && i % 9 == 4) {
-            p.reward = {game::kRewardBoost, double(boosts[boost++ % 3])};
+            p.reward = game::ZebReward(game::RewardType::Boost, double(boosts[boost++ % 3]));
         } else if (i % 4 == 3) {
-            p.reward = {game::kRewardGold, double(4 + 2 * p.city)};
+            p.reward = game::ZebReward(game::RewardType::Gold, double(4 + 2 * p.city));
         } else {
-            p.reward = {game::kRewardMoney, std::max(1.0, Round2(3 * 60 * m.Income(p.city, p.f)))};
+            p.reward = game::ZebReward(game::RewardType::Money, std::max(1.0, Round2(3 * 60 * m.Income(p.city, p.f))));
         }
     }
     return out;
@@ -243,10 +243,10 @@ bool Check(const std::vector<Planned>& plan, const Model& m, const game::Researc
         const Planned& p = plan[i];
         const std::string name = "mission " + std::to_string(i);
         if (!(p.target > 0)) fail(name + " has no positive target");
-        if (p.reward.RewardType == game::kRewardBoost && !boostIds.count(int(p.reward.Value))) fail(name + ": no such multiplier");
-        if (p.reward.RewardType == game::kRewardEpicResearch && !epicIds.count(int(p.reward.Value))) fail(name + ": no such epic research");
+        if (p.reward.rewardType == game::RewardType::Boost && !boostIds.count(int(p.reward.Value))) fail(name + ": no such multiplier");
+        if (p.reward.rewardType == game::RewardType::EpicResearch && !epicIds.count(int(p.reward.Value))) fail(name + ": no such epic research");
         if (p.type == MissionType::CompleteTier && !tiers.count(int(p.target))) fail(name + ": no such tier");
-        if (p.reward.RewardType == game::kRewardMoney) {
+        if (p.reward.rewardType == game::RewardType::Money) {
             // Money belongs to the city: a new city starts again from its own small income.
             if (p.city != lastMoneyCity) lastMoney = 0;
             lastMoneyCity = p.city;
@@ -267,7 +267,7 @@ Json Document(const std::vector<Planned>& plan) {
         j["ID"] = int(i);
         j["MissionType"] = int(p.type);
         j["Target"] = p.target;
-        j["Reward"] = Json{{"RewardType", p.reward.RewardType}, {"Value", p.reward.Value}};
+        j["Reward"] = Json{{"RewardType", int(p.reward.rewardType)}, {"Value", p.reward.Value}};
         rows.push_back(std::move(j));
     }
     Json doc;
@@ -291,7 +291,7 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < plan.size(); ++i) {
         const Planned& p = plan[i];
         std::printf("%-4zu %-17s %-5d %8.1f %12.4g %-8s %12.4g\n", i, game::MissionTypeName(p.type), p.city,
-                    Start(p.city) + p.f * Minutes(p.city), p.target, kinds[p.reward.RewardType], p.reward.Value);
+                    Start(p.city) + p.f * Minutes(p.city), p.target, kinds[int(p.reward.rewardType)], p.reward.Value);
     }
     if (!Check(plan, model, research)) return 1;
 

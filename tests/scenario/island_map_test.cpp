@@ -93,7 +93,10 @@ TEST(IslandMapScenario, ReferenceImagesOfTheMapTheScreensAndTheNotificationPanel
     const std::vector<std::string> names = {"notification-house", "notification-city", "map", "prestige", "stats"};
     auto shot = [&](const std::string& name) { return work / (name + ".png"); };
     const std::string script =
+        // Notices wait for the first mission (20 citizens) to be claimed.
         "frames 30\naction build-house\naction promote 30\nwait 2\n"
+        "assert NotificationsManager.PostponedCount > 0\n"
+        "action claim-mission\nwait 2\n"
         "assert NotificationsUI.Icons.0 == HouseCapacity\n" +
         std::string(kFirstIcon) + "wait 1\n"
         "screenshot " + shot(names[0]) + "\nframes 1\n" +

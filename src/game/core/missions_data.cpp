@@ -71,9 +71,10 @@ MissionsData ParseMissionsData(const nlohmann::json& document, const std::string
         mission.Target = row.Get<double>("Target");
         if (!std::isfinite(mission.Target)) row["Target"].Fail("expected a finite target");
         const engine::JsonReader reward = row["Reward"];
-        mission.Reward.RewardType = reward.Get<int32_t>("RewardType");
-        if (mission.Reward.RewardType < 0 || mission.Reward.RewardType >= kRewardTypeCount)
+        const auto rewardType = reward.Get<int32_t>("RewardType");
+        if (rewardType < 0 || rewardType > static_cast<int32_t>(RewardType::EpicResearch))
             reward["RewardType"].Fail("expected a reward type from 0 to 6");
+        mission.Reward.rewardType = static_cast<RewardType>(rewardType);
         mission.Reward.Value = reward.Get<double>("Value");
         if (!std::isfinite(mission.Reward.Value) || mission.Reward.Value < 0)
             reward["Value"].Fail("expected a finite value of 0 or more");

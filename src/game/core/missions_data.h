@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/serial/value.h"
+#include "game/progression/zeb_reward.h"
 
 namespace game {
 
@@ -39,28 +40,17 @@ enum class MissionType : int32_t {
 inline constexpr int kMissionTypeCount = 20;
 const char* MissionTypeName(MissionType type);
 
-// What claiming a mission gives, as the table holds it: a reward kind (0 money, 1 gold, 2 special
-// delivery, 3 multiplier by catalogue id, 4 prestige points, 5 citizens, 6 epic research by id) and
-// its value (an amount, or the id).
-struct MissionReward {
-    int32_t RewardType = 0;
-    double Value = 0;
-};
-inline constexpr int32_t kRewardMoney = 0, kRewardGold = 1, kRewardSpecialDelivery = 2, kRewardBoost = 3,
-                         kRewardPrestigePoints = 4, kRewardPeople = 5, kRewardEpicResearch = 6;
-inline constexpr int32_t kRewardTypeCount = 7;
-
 // One mission of the chain, and the working copy of it.
 struct Mission {
     int32_t ID = 0;
     game::MissionType MissionType = game::MissionType::CityEarnings;
     double Target = 0;
     bool Completed = false;
-    MissionReward Reward;
+    ZebReward Reward;  // what claiming gives
     double StartValue = 0;  // the counter when the mission became current (counting missions)
 
     Mission() = default;
-    Mission(int32_t id, game::MissionType missionType, double target, MissionReward reward)
+    Mission(int32_t id, game::MissionType missionType, double target, ZebReward reward)
         : ID(id), MissionType(missionType), Target(target), Reward(reward) {}
 
     void SetStartValue(double startValue) { StartValue = startValue; }

@@ -16,7 +16,6 @@
 #include "game/core/prestidge_manager.h"
 #include "game/core/sprite_index.h"
 #include "game/core/vehicles_manager.h"
-#include "game/platform/sfx_manager.h"
 #include "game/progression/boosts_manager.h"
 #include "game/progression/multipliers_data.h"
 #include "game/progression/multipliers_manager.h"
@@ -204,7 +203,7 @@ void MissionsManager::SetNewMission() {
 bool MissionsManager::CompleteMission() {
     if (!CurrentMission || !(CalculateMissionProgress() >= 1)) return false;
     Mission& done = *CurrentMission;
-    GiveMissionReward(done.Reward);
+    done.Reward.GiveReward(true, false);  // a reward naming nothing logs and gives nothing
     done.Complete();
     OnMissionCompleted.Invoke(done);
     SetNewMission();
@@ -248,63 +247,19 @@ void MissionsManager::DumpState(nlohmann::json& out) const {
                               {"Target", m.Target},
                               {"StartValue", m.StartValue},
                               {"Progress", CalculateMissionProgress()},
-                              {"Reward", {{"RewardType", m.Reward.RewardType}, {"Value", m.Reward.Value}}}};
+                              {"Reward", {{"RewardType", RewardTypeName(m.Reward.rewardType)}, {"Value", m.Reward.Value}}}};
 }
 
 // --- rewards ---
 
-bool MissionRewardNamesSomething(const MissionReward& reward) {
+bool MissionRewardNamesSomething(const ZebReward& reward) {
     const auto id = static_cast<int32_t>(reward.Value);
-    if (reward.RewardType == kRewardBoost) {
+    if (reward.rewardType == RewardType::Boost) {
         const auto& boosts = GetMultipliersData().MultiplierBoosts;
         return std::any_of(boosts.begin(), boosts.end(), [id](const MultiplierBoost& b) { return b.ID == id; });
     }
-    if (reward.RewardType == kRewardEpicResearch) return FindUpgradeRow(GetResearchTables().Epic.upgradesData, id) != nullptr;
+    if (reward.rewardType == RewardType::EpicResearch) return FindUpgradeRow(GetResearchTables().Epic.upgradesData, id) != nullptr;
     return true;
-}
-
-bool GiveMissionReward(const MissionReward& reward) {
-    if (!MissionRewardNamesSomething(reward)) {
-        engine::Log("Missions: a reward that names nothing is skipped");
-        return false;
-    }
-    switch (reward.RewardType) {
-        case kRewardMoney:
-            if (!GameManager::instance) return false;
-            GameManager::instance->AddMoney(std::max(reward.Value, 1.0));
-            SfxManager::Play("UICashReward");
-            return true;
-        case kRewardGold:
-            if (!GoldManager::instance) return false;
-            GoldManager::instance->GiveGold(static_cast<int32_t>(reward.Value), AnalyticsItemTypes::Reward, "reward");
-            SfxManager::Play("UIGoldRewardOpen");
-            return true;
-        default:
-            engine::Log(engine::Format("Missions: a reward of type {0} (value {1}) is not yet granted", reward.RewardType,
-                                       reward.Value));
-            return false;
-    }
-}
-
-std::string MissionRewardText(const MissionReward& reward) {
-    using engine::Format;
-    switch (reward.RewardType) {
-        case kRewardMoney: return NumbersTools::MoneyShort(std::max(reward.Value, 1.0));
-        case kRewardGold: return SpriteTag(SpriteIndex::Gold) + WithoutDecimals(reward.Value);
-        case kRewardSpecialDelivery: return SpriteTag(SpriteIndex::SpecialDelivery);
-        case kRewardPrestigePoints: return Format("{0}{1}", SpriteTag(SpriteIndex::PrestigePoints), reward.Value);
-        case kRewardPeople: return NumbersTools::PeopleShort(reward.Value);
-        case kRewardBoost: {
-            for (const MultiplierBoost& b : GetMultipliersData().MultiplierBoosts)
-                if (b.ID == static_cast<int32_t>(reward.Value)) return b.MultiplierStringWithTime();
-            return {};
-        }
-        case kRewardEpicResearch: {
-            const S_Upgrade* row = FindUpgradeRow(GetResearchTables().Epic.upgradesData, static_cast<int32_t>(reward.Value));
-            return row ? "1 " + SpriteTag(SpriteIndex::EpicResearch) + " (" + engine::Term(row->Name) + ")" : std::string();
-        }
-        default: return {};
-    }
 }
 
 }  // namespace game

@@ -53,8 +53,9 @@ public:
     void SetCurrentMission();
     // SetCurrentMission, then the new mission's start value from its counter.
     void SetNewMission();
-    // Below 100 % nothing happens (false). Otherwise the reward is given, the mission marked
-    // completed, OnMissionCompleted fired and the next mission made current.
+    // Below 100 % nothing happens (false). Otherwise the reward is handed over (its sound, no
+    // message), the mission marked completed, OnMissionCompleted fired and the next mission made
+    // current. A reward naming nothing gives nothing; the mission is claimed all the same.
     bool CompleteMission();
 
     // The persisted state: one record per mission; until the chain is loaded, the loaded records.
@@ -76,12 +77,7 @@ private:
     bool _loaded = false;
 };
 
-// Hands a mission's reward over: money and gold for now, the other kinds are logged as not yet
-// granted. True when something was given.
-bool GiveMissionReward(const MissionReward& reward);
-// The reward as a short rich text ("<sprite=13>12" for gold).
-std::string MissionRewardText(const MissionReward& reward);
-// False (and a line in the log) for a multiplier or epic research reward whose id names nothing.
-bool MissionRewardNamesSomething(const MissionReward& reward);
+// False for a multiplier or epic research reward whose id names nothing in the tables.
+bool MissionRewardNamesSomething(const ZebReward& reward);
 
 }  // namespace game

@@ -208,8 +208,6 @@ void GUIManager::Build() {
     researchIcon->_notificableObject = &badge.object();
     UIBuilder badgeText = badge.Child("Count").Stretch().WithLabel("", 36, TextAlign::Center, kWhite);
     researchIcon->_badgeText = &OneLine(badgeText).label();
-    // The mission button at the left, across from them.
-    missionIcon = &MissionIcon::Create(hud, buttonsTop);
 
     // --- promote button, large at the bottom centre, inside its gauge ring ---
     constexpr float kRing = 360, kButton = 290, kBottom = -70;
@@ -245,6 +243,7 @@ void GUIManager::Build() {
     // The notification icons down the left side, the map button under the research on the right.
     NotificationsUI::Create(hud);
     MapButton::Create(hud, buttonsTop + 480);
+    missionIcon = &MissionIcon::Create(hud, buttonsTop + 640);  // under the map button
 
     // --- the backdrop behind open panels, with the money over it ---
     // Built inactive so that the backdrop's enable handler finds its parts wired.

@@ -27,7 +27,7 @@ using namespace hud;
 namespace {
 constexpr float kCardHeight = 900;
 constexpr float kMargin = 60;
-constexpr float kIconSize = 150;
+constexpr float kIconSize = 130;
 }  // namespace
 
 // --- the panel ---
@@ -92,9 +92,10 @@ void MissionPanel::Refresh() {
     const double progress = mission ? MissionsManager::MissionProgress(*mission) : 1;
     const bool done = progress >= 1;
     if (_description) _description->text = mission ? MissionsManager::MissionDescription(*mission) : Term("Tutorial_Great");
-    if (_reward)
-        _reward->text = mission ? Format("{1}: {0}", MissionRewardText(mission->Reward), Term("General_Reward"))
-                                : Term("Missions_AllDone");
+    if (_reward) {
+        ZebReward reward = mission ? mission->Reward : ZebReward();  // ToString may round the amount it shows
+        _reward->text = mission ? Format("{1}: {0}", reward.ToString(), Term("General_Reward")) : Term("Missions_AllDone");
+    }
     if (_bar) _bar->SetBarValue(static_cast<float>(std::min(progress, 1.0)));
     if (_percent) _percent->text = MissionIcon::PercentText(progress);
     const bool claimable = mission && done;
@@ -120,18 +121,18 @@ engine::Routine MissionPanel::RefreshEverySecond() {
 // --- the HUD button ---
 
 MissionIcon& MissionIcon::Create(UIBuilder& hud, float top) {
-    constexpr float kLeft = 46;
-    UIBuilder button = hud.Child("MissionButton").Anchor(Anchor::TopLeft).Position(kLeft, top).Size(kIconSize, kIconSize)
+    constexpr float kRight = -46;  // in the column of the round buttons
+    UIBuilder button = hud.Child("MissionButton").Anchor(Anchor::TopRight).Position(kRight, top).Size(kIconSize, kIconSize)
                            .WithImage(Icon("Circle"), kBlue).WithButton();
-    AddShadow(button, 6, 2, 6, 14);
+    AddShadow(button, 12, 6, 12, 20);
     MissionIcon& icon = button.Add<MissionIcon>();
     icon._button = &button.button();
     icon._image = &button.image();
-    UIBuilder glyph = button.Child("Glyph").Anchor(Anchor::Top).Position(0, 14).Size(kIconSize, 70)
-                          .WithLabel(Tag(SpriteIndex::CheckMark), 56, TextAlign::Center, kWhite);
+    UIBuilder glyph = button.Child("Glyph").Anchor(Anchor::Top).Position(0, 10).Size(kIconSize, 62)
+                          .WithLabel(Tag(SpriteIndex::CheckMark), 50, TextAlign::Center, kWhite);
     OneLine(glyph);
-    UIBuilder text = button.Child("Percent").Anchor(Anchor::Bottom).Position(0, -18).Size(kIconSize, 56)
-                         .WithLabel("", 40, TextAlign::Center, kWhite);
+    UIBuilder text = button.Child("Percent").Anchor(Anchor::Bottom).Position(0, -14).Size(kIconSize, 50)
+                         .WithLabel("", 36, TextAlign::Center, kWhite);
     icon._text = &OneLine(text).label();
     UIBuilder badge = button.Child("Badge").Anchor(Anchor::TopRight).Position(-4, 4).Size(50, 50)
                           .WithImage(Icon("Circle"), kRed).Active(false);

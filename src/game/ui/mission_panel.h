@@ -54,7 +54,7 @@ class MissionIcon : public engine::Component {
 public:
     static inline MissionIcon* Instance = nullptr;
 
-    // Builds the round button at the top left of `hud`, under the top bar.
+    // Builds the round button in the right-hand column of `hud`, its top at `top`.
     static MissionIcon& Create(engine::ui::UIBuilder& hud, float top);
 
     engine::ui::Label* _text = nullptr;

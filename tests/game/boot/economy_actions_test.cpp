@@ -92,7 +92,7 @@ TEST_F(EconomyActionsTest, NextCityNeedsTheUnlockAndPrestigeRestarts) {
 
 TEST_F(EconomyActionsTest, ClaimMissionClaimsOnlyADoneMission) {
     const MissionsData real = GetMissionsData();
-    ReplaceMissionsData(MissionsData{{Mission(0, MissionType::MoneyInBank, 10, {kRewardGold, 3})}});
+    ReplaceMissionsData(MissionsData{{Mission(0, MissionType::MoneyInBank, 10, ZebReward(RewardType::Gold, 3))}});
     OpenCity();
     EXPECT_EQ(Run("claim-mission"), "mission 0 is not done yet");
     game().Money = 10;

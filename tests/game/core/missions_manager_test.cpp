@@ -64,8 +64,8 @@ private:
     const MissionsData* realMissions_ = nullptr;
 };
 
-MissionReward Money(double amount) { return {kRewardMoney, amount}; }
-MissionReward Gold(double amount) { return {kRewardGold, amount}; }
+ZebReward Money(double amount) { return {RewardType::Money, amount}; }
+ZebReward Gold(double amount) { return {RewardType::Gold, amount}; }
 
 TEST_F(MissionsTest, EveryMissionTypeMeasuresItsCounterFromItsStartValue) {
     struct Case {
@@ -138,7 +138,7 @@ TEST_F(MissionsTest, StartNewCityCompletesInTheNextCityOrAfterAPrestige) {
 
 TEST_F(MissionsTest, ClaimingBelowFullDoesNothingAndAtFullGivesTheRewardOnceAndMovesOn) {
     UseChain({Mission(0, T::MoneyInBank, 100, Money(500)), Mission(1, T::CarTap, 3, Gold(12)),
-              Mission(2, T::MoneyInBank, 1, {kRewardPeople, 50})});
+              Mission(2, T::MoneyInBank, 1, ZebReward(RewardType::People, 50))});
     OpenCity();
     std::vector<int32_t> claimed;
     auto sub = MissionsManager::OnMissionCompleted.SubscribeScoped([&](const Mission& m) { claimed.push_back(m.ID); });
@@ -163,9 +163,10 @@ TEST_F(MissionsTest, ClaimingBelowFullDoesNothingAndAtFullGivesTheRewardOnceAndM
     ASSERT_TRUE(missions().CompleteMission());
     EXPECT_EQ(gold().Gold, goldBefore + 12);
 
-    // A kind of reward not handed over yet is logged; the mission is claimed all the same.
+    // Citizens arrive in the houses.
+    Build(1, 0, 0);
     ASSERT_TRUE(missions().CompleteMission());
-    EXPECT_TRUE(log.contains("not yet granted"));
+    EXPECT_EQ(people().People(), 50);
     EXPECT_EQ(missions().CurrentMission, nullptr);
     EXPECT_EQ(missions().CalculateMissionProgress(), 0);
     EXPECT_FALSE(missions().CompleteMission());
@@ -221,8 +222,8 @@ TEST_F(MissionsTest, AnEmptyChainAndContentNamingNothingAreLoggedAndSkipped) {
     EXPECT_EQ(missions().CurrentMission, nullptr);
     EXPECT_FALSE(missions().CompleteMission());
 
-    UseChain({Mission(0, T::CompleteTier, 9, Money(1)), Mission(1, T::MoneyInBank, 1, {kRewardEpicResearch, 77}),
-              Mission(2, T::MoneyInBank, 1, {kRewardBoost, 12345})});
+    UseChain({Mission(0, T::CompleteTier, 9, Money(1)), Mission(1, T::MoneyInBank, 1, ZebReward(RewardType::EpicResearch, 77)),
+              Mission(2, T::MoneyInBank, 1, ZebReward(RewardType::Boost, 12345))});
     OpenCity();
     EXPECT_TRUE(log.contains("tier 9, which does not exist"));
     EXPECT_EQ(current().ID, 1);
@@ -230,7 +231,7 @@ TEST_F(MissionsTest, AnEmptyChainAndContentNamingNothingAreLoggedAndSkipped) {
     EXPECT_TRUE(log.contains("the reward of mission 2 names nothing"));
     game().Money = 10;
     ASSERT_TRUE(missions().CompleteMission());
-    EXPECT_EQ(research().EpicUpgradesDone(), 0);
+    EXPECT_EQ(research().EpicUpgradesDone(), 0);  // nothing given, the mission claimed all the same
     EXPECT_EQ(current().ID, 2);
 }
 

@@ -41,8 +41,8 @@ protected:
         EconomyWorld::SetUp();
         static const MissionsData real = GetMissionsData();
         realMissions_ = &real;
-        ReplaceMissionsData(MissionsData{{Mission(0, MissionType::MoneyInBank, 100, {kRewardGold, 5}),
-                                          Mission(1, MissionType::MoneyInBank, 1e9, {kRewardMoney, 10})}});
+        ReplaceMissionsData(MissionsData{{Mission(0, MissionType::MoneyInBank, 100, ZebReward(RewardType::Gold, 5)),
+                                          Mission(1, MissionType::MoneyInBank, 1e9, ZebReward(RewardType::Money, 10))}});
         engine::Gestures::Reset();
         engine::ui::Canvas::SetScreenSize(540, 960);
         engine::SceneObject& events = engine::CreateObject("EventSystem");
