@@ -277,6 +277,7 @@ void Gestures::Wheel(float notches, std::optional<glm::vec2> pointer) {
     // A pinch already under way keeps its place, as fingers keep theirs once down.
     if (!s.wheelPinching && s.pendingWheel == 0) s.wheelOverUI = pointer && OverUI(*pointer);
     s.pendingWheel += notches;
+    if (pointer && OverUI(*pointer)) OnWheelOverUI.Invoke(*pointer, notches);
 }
 
 void Gestures::SetPinchModifier(bool held) { S().modifier = held; }

@@ -70,6 +70,9 @@ public:
     static inline Event<const PinchInfo&> OnPinch;
     static inline Event<const PinchInfo&> OnPinchEnd;  // delta 0
     static inline Event<> OnBack;
+    // The wheel turned with the pointer over the interface: the pointer (window pixels) and the
+    // notches, raised at once. The interface scrolls what lies under it.
+    static inline Event<glm::vec2, float> OnWheelOverUI;
 
     // Hooks filled by the renderer and the interface. A touch that starts over the interface is
     // reported as overUI and picks nothing: Picker is not asked.

@@ -8,6 +8,7 @@
 #include "engine/input/gestures.h"
 #include "engine/scene/object.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui.h"
 
@@ -60,6 +61,7 @@ void EventSystem::onEnable() {
     subs.push_back(Gestures::OnTouchDown.SubscribeScoped([this](const TouchInfo& t) { TouchDown(t); }));
     subs.push_back(Gestures::OnTouchUp.SubscribeScoped([this](const TouchInfo& t) { TouchEnd(t, false); }));
     subs.push_back(Gestures::OnTouchCancel.SubscribeScoped([this](const TouchInfo& t) { TouchEnd(t, true); }));
+    subs.push_back(Gestures::OnWheelOverUI.SubscribeScoped([this](glm::vec2 at, float notches) { Wheel(at, notches); }));
 }
 
 void EventSystem::onDisable() {
@@ -95,6 +97,13 @@ void EventSystem::EndPress(Pointer& p) {
     if (!h) return;
     p.data.inside = false;
     h->OnPointerUp(p.data);
+}
+
+void EventSystem::Wheel(glm::vec2 position, float notches) {
+    if (current_ != this) return;
+    // A notch away from the user shows what lies above, as a finger dragging down would.
+    if (auto* view = dynamic_cast<ScrollView*>(HandlerUnder(position, true)))
+        view->ScrollBy(glm::vec2(0.0f, notches * kWheelNotchPixels));
 }
 
 void EventSystem::TouchStart(const TouchInfo& t) {

@@ -21,10 +21,13 @@ namespace engine::ui {
 // (and drags), the touch up releases it and clicks when still over it; a cancel releases without
 // a click. Fingers are independent.
 //
+// The wheel over the interface scrolls the scroll view under the pointer (kWheelNotchPixels a notch).
+//
 // When it wakes it answers Gestures::IsOverUI (a touch over the interface picks nothing in the world).
 class EventSystem final : public Component {
 public:
     static EventSystem* current() { return current_; }
+    static constexpr float kWheelNotchPixels = 60.0f;  // screen pixels the content moves per notch
 
     // The selectable pressed last (nullptr after a press on no selectable, or once it is gone).
     static SceneObject* Selected();
@@ -53,6 +56,8 @@ private:
     void TouchStart(const TouchInfo& t);
     void TouchDown(const TouchInfo& t);
     void TouchEnd(const TouchInfo& t, bool cancelled);
+    // The scroll view under the pointer moves by the wheel's notches.
+    void Wheel(glm::vec2 position, float notches);
     Pointer* Find(int finger);
     // Ends the press without a click (the drag took over, or the touch was cancelled).
     void EndPress(Pointer& p);

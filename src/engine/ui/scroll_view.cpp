@@ -108,6 +108,15 @@ void ScrollView::OnDrag(const PointerEventData& e) {
     NotifyIfMoved();
 }
 
+void ScrollView::ScrollBy(glm::vec2 screenPixels) {
+    const UIRect* c = content.get();
+    if (!c || dragging_) return;
+    velocity_ = glm::vec2(0.0f);
+    const Placement parent = ParentPlacement(*c);
+    MoveContent(c->anchoredPosition() + glm::vec2(screenPixels.x / Scale(parent.scale.x), screenPixels.y / Scale(parent.scale.y)));
+    NotifyIfMoved();
+}
+
 void ScrollView::OnEndDrag(const PointerEventData&) {
     dragging_ = false;
     if (!inertia) velocity_ = glm::vec2(0.0f);

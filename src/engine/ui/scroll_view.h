@@ -36,6 +36,8 @@ public:
     void setVelocity(glm::vec2 v) { velocity_ = v; }
     void StopMovement() { velocity_ = glm::vec2(0.0f); }
     bool isDragging() const { return dragging_; }
+    // Moves the content as a drag of `screenPixels` would (the mouse wheel), within bounds; stops a glide.
+    void ScrollBy(glm::vec2 screenPixels);
 
     bool HandlesDrag() const override { return true; }
     void OnPotentialDrag(const PointerEventData& e) override;

@@ -282,6 +282,22 @@ TEST_F(ScrollViewTest, RowsTapButDraggingScrollsInsteadOfClicking) {
     for (const auto& q : batch.quads()) EXPECT_LE(q.dest.yMax(), 250.0f);  // nothing drawn below the viewport
 }
 
+// The mouse wheel over the view scrolls it like a drag (a notch toward the user shows what lies
+// below), within the same bounds; over anything else it scrolls nothing.
+TEST_F(ScrollViewTest, TheWheelOverTheViewScrollsItWithinBounds) {
+    const float notch = EventSystem::kWheelNotchPixels * 2;  // reference pixels: the screen is at half scale
+    engine::Gestures::Wheel(-1, glm::vec2(150, 150));
+    EXPECT_FLOAT_EQ(ContentY(), -notch);
+    engine::Gestures::Wheel(3, glm::vec2(150, 150));  // back up past the top: held there
+    EXPECT_FLOAT_EQ(ContentY(), 0);
+    engine::Gestures::Wheel(-20, glm::vec2(150, 150));
+    EXPECT_FLOAT_EQ(ContentY(), -800);
+    engine::Gestures::Wheel(5, glm::vec2(400, 400));  // beside the view
+    engine::Gestures::Wheel(5);                        // no pointer known
+    EXPECT_FLOAT_EQ(ContentY(), -800);
+    EXPECT_TRUE(clicks.empty());
+}
+
 TEST_F(WidgetsTest, SliderInsideAScrollViewKeepsTheDrag) {
     UIBuilder view = Box(*canvas, "View", 100, 100, 400, 400);
     ScrollView& scroll = view.Add<ScrollView>();
