@@ -7,8 +7,10 @@
 #include "engine/core/log.h"
 #include "engine/time/clocks.h"
 #include "game/core/gold_manager.h"
+#include "game/core/time_tools.h"
 #include "game/persistence/zeb_time.h"
 #include "game/progression/boosts_manager.h"
+#include "game/progression/zeb_reward.h"
 
 namespace game {
 
@@ -197,6 +199,24 @@ void MultipliersManager::DumpState(nlohmann::json& out) const {
     nlohmann::json stock = nlohmann::json::object();
     for (const MultiplierBoost& b : MultiplierBoosts) stock[std::to_string(b.ID)] = b.AmountOwned;
     mine["Stock"] = stock;
+}
+
+void MultipliersManager::awake() {
+    Publish(Instance);
+    // A reward of a boost adds one to the stock of that catalogue entry. The handlers read the
+    // published manager at each use, so they hold nothing of this one.
+    ZebReward::GrantBoost = [](int32_t id, RewardMessage& message) {
+        MultiplierBoost* boost = Instance ? Instance->BoostById(id) : nullptr;
+        if (!boost) return false;
+        Instance->AddMultipliersToOwned(id, 1);
+        message = {boost->MultiplierStringWhite() + "\n" + TimeTools::FormatLong(boost->Duration()), boost->MultiplierSprite(),
+                   "UINotificationPanelInAnimation"};
+        return true;
+    };
+    ZebReward::BoostText = [](int32_t id) {
+        MultiplierBoost* boost = Instance ? Instance->BoostById(id) : nullptr;
+        return boost ? boost->MultiplierStringWithTime() : std::string();
+    };
 }
 
 }  // namespace game

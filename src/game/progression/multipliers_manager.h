@@ -103,7 +103,8 @@ public:
     void DumpState(nlohmann::json& out) const override;
 
 protected:
-    void awake() override { Publish(Instance); }
+    // Publishes the manager and answers the rewards' boost grants and texts.
+    void awake() override;
 
 private:
     std::vector<ActiveMultiplier> _activeMultipliers;

@@ -12,6 +12,7 @@
 #include "game/core/gold_manager.h"
 #include "game/platform/haptic_feedback.h"
 #include "game/platform/sfx_manager.h"
+#include "game/progression/zeb_reward.h"
 
 namespace game {
 namespace {
@@ -315,6 +316,20 @@ void UpgradesManager::DumpState(nlohmann::json& out) const {
     }
 }
 
-void UpgradesManager::awake() { Publish(instance); }
+void UpgradesManager::awake() {
+    Publish(instance);
+    // A reward of epic research grants one level of that upgrade; the handlers read the published
+    // manager at each use.
+    ZebReward::GrantEpicResearch = [](int32_t id, RewardMessage& message) {
+        Upgrade* upgrade = instance ? instance->FindEpic(id) : nullptr;
+        if (!upgrade || !instance->UpgradeEpic(*upgrade)) return false;
+        message = {upgrade->Description(), instance->IconByUpgrade(id, true), "UINotificationPanelInAnimation"};
+        return true;
+    };
+    ZebReward::EpicResearchName = [](int32_t id) {
+        const Upgrade* upgrade = instance ? instance->FindEpic(id) : nullptr;
+        return upgrade ? upgrade->Name() : std::string();
+    };
+}
 
 }  // namespace game

@@ -173,6 +173,22 @@ TEST_F(MissionsTest, ClaimingBelowFullDoesNothingAndAtFullGivesTheRewardOnceAndM
     EXPECT_EQ(claimed, (std::vector<int32_t>{0, 1, 2}));
 }
 
+TEST_F(MissionsTest, BoostAndEpicResearchRewardsArriveInTheStockAndTheResearch) {
+    const int32_t boostId = GetMultipliersData().MultiplierBoosts.front().ID;
+    UseChain({Mission(0, T::MoneyInBank, 1, ZebReward(RewardType::Boost, boostId)),
+              Mission(1, T::MoneyInBank, 1, ZebReward(RewardType::EpicResearch, 11))});
+    OpenCity();
+    game().Money = 5;
+    const int32_t owned = MultipliersManager::Instance->BoostById(boostId)->AmountOwned;
+    EXPECT_NE(MissionsManager::MissionDescription(current()), "");
+    ZebReward shown = current().Reward;
+    EXPECT_NE(shown.ToString(), engine::Term("Rewards_Unknown"));
+    ASSERT_TRUE(missions().CompleteMission());
+    EXPECT_EQ(MultipliersManager::Instance->BoostById(boostId)->AmountOwned, owned + 1);
+    ASSERT_TRUE(missions().CompleteMission());
+    EXPECT_EQ(research().FindEpic(11)->Level, 1);
+}
+
 TEST_F(MissionsTest, ARestartKeepsTheCurrentMissionAndItsStartValueAndCityMovesKeepTheChain) {
     UseChain({Mission(0, T::MoneyInBank, 1, Money(1)), Mission(1, T::GrowCity, 50, Money(1)),
               Mission(2, T::People, 10, Money(1))});
