@@ -22,13 +22,14 @@ struct Launch {
     std::string output;
 };
 
-// Spawns the program, times its first present, then asks it to quit (SIGTERM quits as the app would).
-Launch LaunchOnce(const std::string& program, const fs::path& dataDir) {
+// Spawns the program, times the log line `until` (by default its first present), then asks it to quit
+// (SIGTERM quits as the app would).
+Launch LaunchOnce(const std::string& program, const fs::path& dataDir, const char* until = "First frame presented") {
     Launch result;
     const bench_support::ProgramRun run = bench_support::RunProgram(
         {program, "--data-dir", dataDir.string(), "--size", "540x960"},
         [&](const std::string& line, double seconds, pid_t) {
-            if (line.find("First frame presented") == std::string::npos) return false;
+            if (line.find(until) == std::string::npos) return false;
             result.firstFrameSeconds = seconds;
             return true;
         },
@@ -38,7 +39,9 @@ Launch LaunchOnce(const std::string& program, const fs::path& dataDir) {
     return result;
 }
 
-void BM_LaunchToFirstFrame(benchmark::State& state) {
+// The first frame is the start-up screen's; "Start-up finished" is logged once the city scene is
+// active and the loading scene gone: the first city frame that takes touches follows it.
+void LaunchBenchmark(benchmark::State& state, const char* until) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     const std::string program = ProgramPath();
@@ -53,9 +56,9 @@ void BM_LaunchToFirstFrame(benchmark::State& state) {
         // A fresh data folder every time: the launch of a new player, the store created from nothing.
         const fs::path data = root / std::to_string(launches);
         fs::create_directories(data);
-        const Launch launch = LaunchOnce(program, data);
+        const Launch launch = LaunchOnce(program, data, until);
         if (launch.firstFrameSeconds < 0) {
-            state.SkipWithError(("no first frame: " + launch.output.substr(0, 300)).c_str());
+            state.SkipWithError(("never logged \"" + std::string(until) + "\": " + launch.output.substr(0, 300)).c_str());
             break;
         }
         state.SetIterationTime(launch.firstFrameSeconds);
@@ -66,6 +69,9 @@ void BM_LaunchToFirstFrame(benchmark::State& state) {
     fs::remove_all(root, ec);
     if (launches > 0) state.counters["exit_ms"] = 1000.0 * exitTotal / launches;
 }
+void BM_LaunchToFirstFrame(benchmark::State& state) { LaunchBenchmark(state, "First frame presented"); }
+void BM_LaunchToInteractiveCity(benchmark::State& state) { LaunchBenchmark(state, "Start-up finished"); }
+BENCHMARK(BM_LaunchToInteractiveCity)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_LaunchToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "game/ui/info_text.h"
 #include "game/ui/small_panels.h"
 #include "game/ui/interstitial_curtain.h"
+#include "game/ui/loading_screens.h"
 #include "game/ui/message_system.h"
 #include "game/ui/message_ui.h"
 #include "game/ui/mission_panel.h"
@@ -86,6 +87,7 @@ void Boot(engine::App& app) {
         engine::SceneObject& ads = scene.CreateObject("AdsManager");
         ads.AddComponent<AdsManager>();
         scene.CreateObject("Loader").AddComponent<StartupLoader>();
+        LoadingCar::Create(&scene);
     });
     SceneManager::Register(kManagersScene, "Managers", [](engine::Scene&) {});
     SceneManager::Register(kCharactersScene, "Characters", [](engine::Scene& scene) { BuildCharactersScene(scene); });
@@ -98,6 +100,7 @@ void Boot(engine::App& app) {
         GUIManager& hud = GUIManager::Create(&scene);
         engine::DontDestroyOnLoad(hud.object());
         InterstitialCurtain::Create(&scene);
+        LoadingUI::Create(&scene);
         AdvertCard::Create(&scene, DesktopAdverts());
     });
     const auto& cities = GetEconomyTables().Cities;

@@ -13,6 +13,14 @@ namespace game {
 
 void StartupLoader::start() { StartRoutine(LoadWorld()); }
 
+float StartupLoader::progress() const {
+    if (finished_) return 1;
+    if (loads_.empty()) return 0;
+    float sum = 0;
+    for (const auto& l : loads_) sum += l->isDone() ? 1.0f : l->progress();
+    return sum / static_cast<float>(loads_.size());
+}
+
 engine::Routine StartupLoader::LoadWorld() {
     using engine::LoadMode;
     using engine::SceneManager;
@@ -42,6 +50,7 @@ engine::Routine StartupLoader::LoadWorld() {
         return true;
     });
     finished_ = true;
+    engine::Log("Start-up finished: the city is interactive");
     for (int index : {kLoadingScene, kCharactersScene, kManagersScene, kInterfaceScene})
         SceneManager::UnloadSceneAsync(index);
 }

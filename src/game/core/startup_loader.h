@@ -17,6 +17,9 @@ public:
     // The city chosen at start-up (the stored one, or 0 when it does not exist).
     int cityId() const { return cityId_; }
     bool finished() const { return finished_; }
+    // 0 … 1 over the loads of the managers, characters, interface and city scenes (each counts as
+    // loaded at 0.9, as its activation waits) and their activation.
+    float progress() const;
 
 protected:
     void awake() override { Publish(Instance); }
