@@ -70,6 +70,7 @@ LoadingUI& LoadingUI::Create(engine::Scene* scene) {
     UIBuilder root = canvas.Child("Loading").Stretch().WithGroup(0);
     UIBuilder curtain = root.Child("Curtain").Stretch().WithImage(kDim).WithButton();
     UIBuilder picture = root.Child("Picture").Position(0, -130).Size(200, 200).WithImage(Icon("IslandMapIcon"));
+    Quiet(picture);
     UIBuilder text = root.Child("Text").Position(0, 110).Size(900, 200).WithLabel("", 64, TextAlign::Center, kWhite);
     Quiet(text);
     text.label().wordWrap = true;
@@ -78,7 +79,8 @@ LoadingUI& LoadingUI::Create(engine::Scene* scene) {
     ui._curtain = &curtain.image();
     ui._image = &picture.image();
     ui._text = &text.label();
-    ui._curtain->setEnabled(false);
+    // Hidden, it is not there at all: nothing of it can take a touch.
+    root.object().SetActive(false);
     return ui;
 }
 
@@ -98,8 +100,8 @@ void LoadingUI::ShowLoadingMessage(const std::string& message, bool withPicture)
     ++shown_;
     if (_text) _text->text = "<b>" + message + "</b>";
     if (_image) _image->setEnabled(withPicture);
-    if (_curtain) _curtain->setEnabled(true);  // it takes the touches while the city loads
     if (!_group) return;
+    _group->object().SetActive(true);  // its curtain takes the touches while the city loads
     engine::ui::CanvasGroup* group = _group;
     engine::Tweens::Kill(group);
     engine::Tweens::To([group] { return group->alpha; }, [group](float a) { group->alpha = a; }, 1.0f, kShowSeconds)
@@ -112,14 +114,13 @@ void LoadingUI::HideLoadingMessage() {
     showing_ = false;
     if (!_group) return;
     engine::ui::CanvasGroup* group = _group;
-    engine::ui::Image* curtain = _curtain;
     engine::Tweens::Kill(group);
     engine::Tweens::To([group] { return group->alpha; }, [group](float a) { group->alpha = a; }, 0.0f, kShowSeconds)
         .SetTarget(group)
         .SetUnscaledTime()
         .SetDelay(kHideDelay)
-        .OnComplete([curtain] {
-            if (curtain) curtain->setEnabled(false);
+        .OnComplete([this] {
+            if (!showing_ && _group) _group->object().SetActive(false);
         });
 }
 
