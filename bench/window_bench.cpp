@@ -20,10 +20,20 @@ namespace {
 namespace fs = std::filesystem;
 constexpr int kTimedFrames = 300;
 
+// A folder of this benchmark process, removed when the process ends.
+struct ScratchFolder {
+    fs::path path = fs::temp_directory_path() / ("tarnvale-window-bench-" + std::to_string(getpid()));
+    ~ScratchFolder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
 // A data folder holding a save of the last city fully built (made once per benchmark process).
 const fs::path& LastCitySave(std::string& error) {
-    static const fs::path folder = fs::temp_directory_path() / ("tarnvale-window-bench-" + std::to_string(getpid()));
-    static std::string madeError = [] {
+    static const ScratchFolder scratch;
+    const fs::path& folder = scratch.path;
+    static std::string madeError = [&folder] {
         fs::remove_all(folder);
         fs::create_directories(folder / "data");
         const std::string script = bench_support::ToLastCityFullyBuilt() + "action save\nquit\n";
