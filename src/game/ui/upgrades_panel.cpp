@@ -3,7 +3,9 @@
 #include "game/ui/upgrades_panel.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "engine/core/format.h"
 #include "engine/core/log.h"
@@ -18,7 +20,9 @@
 #include "engine/ui/label.h"
 #include "engine/ui/scroll_view.h"
 #include "game/core/city_manager.h"
+#include "game/core/missions_manager.h"
 #include "game/core/numbers_tools.h"
+#include "game/core/prestidge_manager.h"
 #include "game/core/sprite_index.h"
 #include "game/progression/upgrades_manager.h"
 #include "game/ui/building_panel.h"
@@ -372,8 +376,32 @@ void ResearchIcon::Check() {
     if (_badgeText) _badgeText->text = std::to_string(count);
 }
 
+bool ResearchIcon::ButtonShown() {
+    const CityManager* cities = CityManager::instance;
+    const PrestidgeManager* prestige = PrestidgeManager::instance;
+    const bool firstSteps = cities && cities->CurrentCity.ID == 0 && (!prestige || prestige->Prestiges == 0);
+    const MissionsManager* missions = MissionsManager::instance;
+    if (!firstSteps || !missions) return true;
+    const std::vector<Mission>& chain = missions->Missions;
+    const auto research = std::find_if(chain.begin(), chain.end(),
+                                       [](const Mission& m) { return m.MissionType == MissionType::Research; });
+    if (research == chain.begin() || research == chain.end()) return true;
+    return std::prev(research)->Completed;
+}
+
 void ResearchIcon::start() {
+    // The button hides itself, so both watches must outlive its deactivation.
     StartRoutine(Watch(), engine::RoutineOptions{engine::Segment::Update, "", true});
+    StartRoutine(WatchVisibility(), engine::RoutineOptions{engine::Segment::SlowUpdate, "", true});
+}
+
+engine::Routine ResearchIcon::WatchVisibility() {
+    co_await engine::NextFrame();  // the city world and its saved missions are in place by then
+    for (;;) {
+        const bool shown = ButtonShown();
+        if (object().activeSelf() != shown) object().SetActive(shown);
+        co_await engine::NextFrame();  // one slow step
+    }
 }
 
 engine::Routine ResearchIcon::Watch() {

@@ -111,7 +111,8 @@ private:
 };
 
 // The HUD's research button: a badge with the number of common researches the player can afford,
-// updated every second while no panel is open.
+// updated every second while no panel is open. In the first city before any prestige it waits for
+// the mission just before the first research mission to be claimed.
 class ResearchIcon : public engine::Component {
 public:
     static inline int32_t Counter = 0;  // the count last shown
@@ -124,12 +125,16 @@ public:
     static int32_t CalculateResearchCount();
     // One check of the badge.
     void Check();
+    // Whether the button shows now: always, except in the first city before any prestige while the
+    // mission just before the first research mission is unclaimed (no such mission, or no chain: it shows).
+    static bool ButtonShown();
 
 protected:
     void start() override;
 
 private:
     engine::Routine Watch();
+    engine::Routine WatchVisibility();
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 // The research screen on the real HUD: the hold that buys at 0.25 s, 0.16 s, then every 0.09 s (a
 // failed attempt counting), a locked tier's text and dimming, an epic cell before and after its
-// first level, cells that find their upgrades again after a city change, and the badge's count.
+// first level, cells that find their upgrades again after a city change, the badge's count, and the
+// button waiting in the first city for the mission before the first research mission.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,9 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "game/core/city_manager.h"
+#include "game/core/missions_manager.h"
+#include "game/core/prestidge_manager.h"
 #include "game/ui/building_panel.h"
 #include "game/ui/gui_manager.h"
 #include "game/ui/upgrades_panel.h"
@@ -187,6 +191,50 @@ TEST_F(UpgradesPanelTest, TheBadgeCountsAffordableResearchAndClosingThePanelTake
     stepper.RunFor(1.2);
     EXPECT_EQ(ResearchIcon::Counter, 2);
     EXPECT_TRUE(icon._notificableObject->activeSelf());
+}
+
+TEST_F(UpgradesPanelTest, InTheFirstCityTheButtonWaitsForTheMissionBeforeTheFirstResearchMission) {
+    MissionsManager& missions = *MissionsManager::instance;
+    const Mission people(1, MissionType::People, 5, {}), vehicles(2, MissionType::TransportPerSec, 4, {}),
+        research(3, MissionType::Research, 1, {});
+    auto claimed = [](Mission m) { m.Complete(); return m; };
+    struct Case {
+        const char* what;
+        std::vector<Mission> chain;
+        int32_t city, prestiges;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"earlier mission unclaimed", {people, vehicles, research}, 0, 0, false},
+        {"only an older one claimed", {claimed(people), vehicles, research}, 0, 0, false},
+        {"earlier mission claimed", {people, claimed(vehicles), research}, 0, 0, true},
+        {"research mission first", {research, people}, 0, 0, true},
+        {"no research mission", {people, vehicles}, 0, 0, true},
+        {"empty chain", {}, 0, 0, true},
+        {"a later city", {people, vehicles, research}, 1, 0, true},
+        {"after a prestige", {people, vehicles, research}, 0, 1, true},
+    };
+    const int32_t city = CityManager::instance->CurrentCity.ID;
+    for (const Case& c : cases) {
+        missions.Missions = c.chain;
+        CityManager::instance->CurrentCity.ID = c.city;
+        prestige().Prestiges = c.prestiges;
+        EXPECT_EQ(ResearchIcon::ButtonShown(), c.shown) << c.what;
+    }
+    CityManager::instance->CurrentCity.ID = city;
+    prestige().Prestiges = 0;
+    missions.Missions = {people, vehicles, research};
+    MissionsManager::instance = nullptr;  // no chain at all
+    EXPECT_TRUE(ResearchIcon::ButtonShown());
+    MissionsManager::instance = &missions;
+
+    // On the HUD: hidden on the next slow step, shown again once the earlier mission is claimed.
+    engine::SceneObject& button = hud->researchIcon->object();
+    stepper.RunFor(0.5);
+    EXPECT_FALSE(button.activeSelf());
+    missions.Missions[1].Complete();
+    stepper.RunFor(0.5);
+    EXPECT_TRUE(button.activeSelf());
 }
 
 }  // namespace
