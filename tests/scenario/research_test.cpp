@@ -124,7 +124,10 @@ TEST(ResearchScreen, OpenedFromTheHudACellBoughtAndClosedByTaps) {
     // first cell's buy button, the epic tab, the panel's close button, the promote button.
     const std::string script =
         "frames 30\n"
-        "action build-house\n"
+        // In the first city the research button waits for the mission before the first research
+        // mission: the first two missions are played and claimed.
+        "action build-house\naction build-store\naction build-car\naction promote 20\naction claim-mission\n"
+        "action build-car\naction claim-mission\n"
         "action grant-epic 103 2\nframes 5\n"
         "tap 270 480\n"  // the grant's message
         "action add-money 600\n"
@@ -136,7 +139,7 @@ TEST(ResearchScreen, OpenedFromTheHudACellBoughtAndClosedByTaps) {
         "tap 450 388\n"
         "wait 0.5\n"
         "assert UpgradesManager.Upgrades.0.Level == 1\n"
-        "assert Money == 575\n"
+        "assert UpgradesManager.CommonUpgradesDone == 1\n"  // the money ticks now; the headless test checks the cost
         "action add-money 20000\naction buy-research 5 15\n"
         "wait 0.5\n"  // the cells refresh every quarter of a second
         "screenshot " + shot("research-maxed") + "\nframes 1\n"
@@ -147,7 +150,7 @@ TEST(ResearchScreen, OpenedFromTheHudACellBoughtAndClosedByTaps) {
         "wait 1\n"
         "tap 270 835\n"  // the panel has gone: the promote button takes the tap
         "wait 0.5\n"
-        "assert PeopleManager.People == 1\n"
+        "assert PeopleManager.People == 21\n"  // the 20 promoted for the first mission, and this tap
         "quit\n";
     const auto run = RunTarnvale({"--data-dir", work.path().string(), "--size", "540x960", "--seed", "7", "--fixed-dt",
                                   "0.016666666666666666", "--wall-clock", "2026-03-01T09:00:00Z", "--uptime", "5000",

@@ -52,11 +52,12 @@ using namespace hud;
 namespace {
 
 // A soft shadow a little below a card or button of `parent` placed at (x, y) with size (w, h), drawn before it.
-void ShadowBelow(UIBuilder& parent, const char* name, Anchor anchor, float x, float y, float w, float h) {
+engine::SceneObject& ShadowBelow(UIBuilder& parent, const char* name, Anchor anchor, float x, float y, float w, float h) {
     engine::ui::Image& shadow =
         parent.Child(name).Anchor(anchor).Position(x, y + 10).Size(w + 24, h + 24).WithImage(Icon("Shadow"), kShadow, true).image();
     shadow.raycastTarget = false;
     shadow.fillCenter = false;  // the card covers it
+    return shadow.object();
 }
 
 struct BarTexts {
@@ -179,9 +180,12 @@ void GUIManager::Build() {
     earningsPerSecText = texts.earnings;
 
     // --- round buttons on the right, under the bar: menu and bank ---
-    auto roundButton = [&](const char* name, float y, const std::string& glyph) -> UIBuilder {
+    // `shadow`, when given, receives the button's shadow (a sibling: a button that hides takes it along).
+    auto roundButton = [&](const char* name, float y, const std::string& glyph, engine::SceneObject** shadow = nullptr) -> UIBuilder {
         constexpr float kSize = 130, kRight = -kBarMargin - 10;
-        ShadowBelow(hud, (std::string(name) + "Shadow").c_str(), Anchor::TopRight, kRight + 12, y - 12, kSize - 24, kSize - 24);
+        engine::SceneObject& below =
+            ShadowBelow(hud, (std::string(name) + "Shadow").c_str(), Anchor::TopRight, kRight + 12, y - 12, kSize - 24, kSize - 24);
+        if (shadow) *shadow = &below;
         UIBuilder b = hud.Child(name).Anchor(Anchor::TopRight).Position(kRight, y).Size(kSize, kSize)
                           .WithImage(Icon("Circle"), kBlue).WithButton();
         if (!glyph.empty()) {
@@ -199,8 +203,10 @@ void GUIManager::Build() {
     menuButton = &menu.button();
     bankButton = &roundButton("BankButton", buttonsTop + 160, Tag(SpriteIndex::Gold)).button();
     // The research button, with a badge counting the research the player can afford now.
-    UIBuilder researchButton = roundButton("ResearchButton", buttonsTop + 320, Tag(SpriteIndex::Research));
+    engine::SceneObject* researchShadow = nullptr;
+    UIBuilder researchButton = roundButton("ResearchButton", buttonsTop + 320, Tag(SpriteIndex::Research), &researchShadow);
     researchIcon = &researchButton.Add<ResearchIcon>();
+    researchIcon->_shadow = researchShadow;
     researchIcon->_button = &researchButton.button();
     UIBuilder badge = researchButton.Child("Badge").Anchor(Anchor::TopRight).Position(-8, 8).Size(60, 60)
                           .WithImage(Icon("Circle"), kRed).Active(false);

@@ -399,7 +399,10 @@ engine::Routine ResearchIcon::WatchVisibility() {
     co_await engine::NextFrame();  // the city world and its saved missions are in place by then
     for (;;) {
         const bool shown = ButtonShown();
-        if (object().activeSelf() != shown) object().SetActive(shown);
+        if (object().activeSelf() != shown) {
+            object().SetActive(shown);
+            if (_shadow) _shadow->SetActive(shown);
+        }
         co_await engine::NextFrame();  // one slow step
     }
 }

@@ -120,6 +120,7 @@ public:
     engine::ui::Button* _button = nullptr;
     engine::SceneObject* _notificableObject = nullptr;  // the badge
     engine::ui::Label* _badgeText = nullptr;
+    engine::SceneObject* _shadow = nullptr;  // the button's shadow, hidden with it
 
     // The open common upgrades below their maximum whose reduced cost the player can pay now.
     static int32_t CalculateResearchCount();

@@ -232,9 +232,12 @@ TEST_F(UpgradesPanelTest, InTheFirstCityTheButtonWaitsForTheMissionBeforeTheFirs
     engine::SceneObject& button = hud->researchIcon->object();
     stepper.RunFor(0.5);
     EXPECT_FALSE(button.activeSelf());
+    ASSERT_NE(hud->researchIcon->_shadow, nullptr);
+    EXPECT_FALSE(hud->researchIcon->_shadow->activeSelf());  // no shadow left where the button was
     missions.Missions[1].Complete();
     stepper.RunFor(0.5);
     EXPECT_TRUE(button.activeSelf());
+    EXPECT_TRUE(hud->researchIcon->_shadow->activeSelf());
 }
 
 }  // namespace
