@@ -1433,6 +1433,7 @@ std::vector<std::pair<const char*, std::function<Icon()>>> NamedIcons() {
         {"Hand", Hand},
         {"Island", Island},
         {"Cloud", Cloud},
+        {"Lock", Padlock},  // the locked mark of an epic research not yet discovered
     };
 }
 

@@ -66,7 +66,7 @@ UpgradeElement& BuildCell(UIBuilder parent, float y) {
     UIBuilder picture = cell.Child("Picture").Anchor(Anchor::Left).Position(25, -14).Size(110, 110).WithImage(kWhite);
     picture.image().preserveAspect = true;
     e._picture = &Quiet(picture).image();
-    UIBuilder locked = cell.Child("Locked").Anchor(Anchor::Left).Position(95, 20).Size(44, 44).WithImage(Icon("Circle"), kSoftInk);
+    UIBuilder locked = cell.Child("Locked").Anchor(Anchor::Left).Position(95, 20).Size(52, 52).WithImage(Icon("Lock"), kWhite);
     e._locked = &Quiet(locked).image();
     e._level = &Text(cell.Child("Level").Anchor(Anchor::BottomLeft).Position(25, -4).Size(110, 36), 28, kSoftInk, TextAlign::Center);
     e._name = &Text(cell.Child("Name").Anchor(Anchor::TopLeft).Pivot({0, 0}).Position(160, 10).Size(330, 56), 40, kInk);
