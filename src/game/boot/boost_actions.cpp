@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "game/boot/action_args.h"
 #include "game/progression/boosts_manager.h"
+#include "game/progression/daily_reward_manager.h"
 #include "game/progression/multipliers_manager.h"
 #include "game/progression/offline_manager.h"
 #include "game/platform/ads_manager.h"
@@ -64,6 +65,14 @@ std::string CollectOffline(const Args& args) {
     return {};
 }
 
+std::string CollectDaily(const Args& args) {
+    DailyRewardManager* daily = DailyRewardManager::Instance;
+    if (!daily) return kNoWorld;
+    if (!args.empty()) return "expected nothing";
+    if (!daily->GiveReward()) return "no daily reward is ready";
+    return {};
+}
+
 }  // namespace
 
 void RegisterBoostActions(engine::App& app, services::SimulatedAdvertNetworks& adverts) {
@@ -71,6 +80,7 @@ void RegisterBoostActions(engine::App& app, services::SimulatedAdvertNetworks& a
     app.RegisterAction("use-multiplier", UseMultiplier);
     app.RegisterAction("set-flag", SetFlag);
     app.RegisterAction("collect-offline", CollectOffline);
+    app.RegisterAction("collect-daily", CollectDaily);
     app.RegisterAction("watch-ad", [&adverts](const Args& args) -> std::string {
         using Next = services::SimulatedAdvertNetwork::Next;
         if (args.size() != 1) return "expected finished, closed or none";

@@ -15,6 +15,7 @@
 #include "game/core/vehicles_manager.h"
 #include "game/persistence/saveable_objects.h"
 #include "game/progression/boosts_manager.h"
+#include "game/progression/daily_reward_manager.h"
 #include "game/progression/multipliers_manager.h"
 #include "game/progression/offline_manager.h"
 #include "game/progression/parcel_manager.h"
@@ -44,6 +45,7 @@ void BuildCityWorld(engine::Scene& scene) {
     AddManager<PrestidgeManager>(root, "PrestidgeManager");
     AddManager<MultipliersManager>(root, "MultipliersManager");  // after research: durations read it
     AddManager<BoostsManager>(root, "BoostsManager");
+    AddManager<DailyRewardManager>(root, "DailyRewardManager");
     AddManager<OfflineManager>(root, "OfflineManager");
     AddManager<ParcelManager>(root, "ParcelManager");
     AddManager<PlaneManager>(root, "PlaneManager");
