@@ -23,7 +23,7 @@ TEST_F(CityWorldTest, TheManagersLoadInDependencyOrderUnderTheSaveableRoot) {
     for (size_t i = 0; i < root->childCount(); ++i) names.push_back(root->child(i)->name());
     EXPECT_EQ(names, (std::vector<std::string>{"UpgradesManager", "CityManager", "GameManager", "GoldManager", "PeopleManager",
                                                "HousesManager", "BusinessesManager", "VehiclesManager", "PrestidgeManager",
-                                               "MultipliersManager", "BoostsManager", "OfflineManager", "ParcelManager",
+                                               "MultipliersManager", "BoostsManager", "DailyRewardManager", "OfflineManager", "ParcelManager",
                                                "PlaneManager", "MissionsManager"}));
     EXPECT_NE(scene->FindRoot("Data"), nullptr);
     EXPECT_TRUE(SaveManager::Instance->Loaded());
