@@ -33,6 +33,7 @@
 #include "game/ui/small_panels.h"
 #include "game/ui/interstitial_curtain.h"
 #include "game/ui/loading_screens.h"
+#include "game/ui/reward_effects.h"
 #include "game/ui/message_system.h"
 #include "game/ui/message_ui.h"
 #include "game/ui/mission_panel.h"
@@ -98,6 +99,7 @@ void Boot(engine::App& app) {
         events.AddComponent<engine::ui::EventSystem>();
         engine::DontDestroyOnLoad(events);
         GUIManager& hud = GUIManager::Create(&scene);
+        CreateRewardEffects(&scene, hud.object());
         engine::DontDestroyOnLoad(hud.object());
         InterstitialCurtain::Create(&scene);
         LoadingUI::Create(&scene);

@@ -12,6 +12,7 @@
 #include "game/ui/city_screens.h"
 #include "game/ui/island_map.h"
 #include "game/ui/notifications_ui.h"
+#include "game/ui/reward_effects.h"
 
 namespace game {
 namespace {
@@ -73,6 +74,20 @@ void RegisterScreenActions(engine::App& app) {
         if (!value || !std::isfinite(*value)) return "expected a value, found \"" + args[1] + "\"";
         ZebReward reward(*type, *value);
         if (!reward.GiveReward(true, true)) return std::string("the ") + RewardTypeName(*type) + " reward could not be given";
+        return {};
+    });
+    // "reward-text TYPE VALUE X Y": a reward caught at window pixel (X, Y), as a package hands it
+    // over: granted quietly, its text floating up from there.
+    app.RegisterAction("reward-text", [](const Args& args) -> std::string {
+        if (args.size() != 4) return "expected a reward type, a value and a window position";
+        if (!RewardsTexts::instance) return "the reward labels do not exist";
+        const auto type = ParseRewardType(args[0]);
+        if (!type) return "unknown reward type \"" + args[0] + "\"";
+        const auto value = Parse<double>(args[1]);
+        const auto x = Parse<double>(args[2]), y = Parse<double>(args[3]);
+        if (!value || !std::isfinite(*value)) return "expected a value, found \"" + args[1] + "\"";
+        if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y)) return "expected a window position";
+        RewardsTexts::instance->ShowRewardText(ZebReward(*type, *value), glm::vec2(*x, *y));
         return {};
     });
 }
