@@ -1,4 +1,4 @@
-// The centre message: its stepping routine, the fades of text, picture and curtain, and its look.
+// The centre message: its stepping routine, the fades of text, its plate, picture and curtain, and its look.
 #include "game/ui/message_ui.h"
 
 #include <utility>
@@ -38,6 +38,8 @@ MessageUI& MessageUI::Create(UIBuilder& hud) {
     ui._curtainNotVisible = hud::WithAlpha(hud::kDim, 0);
     ui._textVisible = hud::kWhite;
     ui._textNotVisible = hud::WithAlpha(hud::kWhite, 0);
+    ui._plateVisible = hud::kInk;
+    ui._plateNotVisible = hud::WithAlpha(hud::kInk, 0);
 
     UIBuilder curtain = root.Child("Curtain").Stretch().WithImage(ui._curtainNotVisible).WithButton();
     curtain.button().OnClick.Subscribe([&ui] { ui.CurtainClick(); });
@@ -46,11 +48,17 @@ MessageUI& MessageUI::Create(UIBuilder& hud) {
     UIBuilder picture = root.Child("Image").Position(0, -260).Size(380, 380).WithImage(hud::kWhite);
     picture.image().preserveAspect = true;
     ui._image = &hud::Quiet(picture).image();
-    UIBuilder text = root.Child("Text").Anchor(engine::ui::Anchor::StretchMiddle).Position(0, 160).Size(-140, 520)
+    // The text on a dark plate of its own, so it reads over a white panel as well as over the city.
+    UIBuilder plate = root.Child("Plate").Anchor(engine::ui::Anchor::StretchMiddle).Position(0, 160).Size(-80, 400)
+                          .WithImage(hud::Icon("RoundedPanel"), ui._plateNotVisible, true);
+    ui._plate = &hud::Quiet(plate).image();
+    UIBuilder text = root.Child("Text").Anchor(engine::ui::Anchor::StretchMiddle).Position(0, 160).Size(-160, 340)
                          .WithLabel("", 68, TextAlign::Center, ui._textNotVisible);
-    ui._text = &hud::Quiet(text).label();
+    ui._text = &hud::FittedText(text);
+    ui._text->verticalAlign = engine::text::VerticalAlign::Middle;
     ui._curtain->setEnabled(false);
     ui._image->setEnabled(false);
+    ui._plate->setEnabled(false);
     ui._text->setEnabled(false);
     return ui;
 }
@@ -88,6 +96,10 @@ void MessageUI::Show(const MessageObject& message) {
     if (_text) {
         if (message.Message.empty()) {
             _text->setEnabled(false);
+            if (_plate) {
+                engine::Tweens::Kill(_plate);
+                _plate->setEnabled(false);
+            }
         } else {
             engine::ui::Label* text = _text;
             engine::Tweens::Kill(text);
@@ -96,6 +108,14 @@ void MessageUI::Show(const MessageObject& message) {
             text->setEnabled(true);
             TweenColor(*text, _textVisible, kFadeSeconds);
             GrowFromNothing(text->transform(), kScaleSeconds);
+            if (_plate) {
+                engine::ui::Image* plate = _plate;
+                engine::Tweens::Kill(plate);
+                plate->color = _plateNotVisible;
+                plate->setEnabled(true);
+                TweenColor(*plate, _plateVisible, kFadeSeconds);
+                GrowFromNothing(plate->transform(), kScaleSeconds);
+            }
         }
     }
     if (_image) {
@@ -125,6 +145,12 @@ void MessageUI::Hide() {
         engine::Tweens::Kill(text);
         engine::Tweens::Kill(text->transform());
         TweenColor(*text, _textNotVisible, kFadeSeconds).OnComplete([text] { text->setEnabled(false); });
+    }
+    if (_plate) {
+        engine::ui::Image* plate = _plate;
+        engine::Tweens::Kill(plate);
+        engine::Tweens::Kill(plate->transform());
+        TweenColor(*plate, _plateNotVisible, kFadeSeconds).OnComplete([plate] { plate->setEnabled(false); });
     }
     if (_image) {
         engine::ui::Image* image = _image;

@@ -48,8 +48,10 @@ public:
 
     engine::ui::Image* _curtain = nullptr;  // full screen; takes the taps while shown
     engine::ui::Label* _text = nullptr;
+    engine::ui::Image* _plate = nullptr;  // the dark rounded plate under the text, shown with it
     engine::ui::Image* _image = nullptr;
     engine::render::Color _curtainVisible{}, _curtainNotVisible{}, _textVisible{}, _textNotVisible{};
+    engine::render::Color _plateVisible{}, _plateNotVisible{};
 
     // Over everything else on the HUD canvas, hidden.
     static MessageUI& Create(engine::ui::UIBuilder& hud);

@@ -130,6 +130,50 @@ TEST_F(MessagesTest, AnEmptyMessageShowsOnlyTheCurtainAndASecondCallReplacesWhat
     EXPECT_EQ(Shown(), "a2");
 }
 
+// White text straight on the dim is lost over a white panel: the text sits on a dark plate of its own,
+// drawn under it, shown and faded with it, and absent when there is no text.
+TEST_F(MessagesTest, TheTextSitsOnADarkPlateThatComesAndGoesWithIt) {
+    // The images of the message drawn before its text, other than the curtain and the picture.
+    auto platesUnderText = [this] {
+        std::vector<engine::ui::Image*> plates;
+        engine::Transform& root = ui->transform();
+        for (size_t i = 0; i < root.childCount(); ++i) {
+            engine::Transform* child = root.GetChild(i);
+            if (child == &ui->_text->transform()) break;
+            auto* image = child->object().GetComponent<engine::ui::Image>();
+            if (image && image != ui->_curtain && image != ui->_image) plates.push_back(image);
+        }
+        return plates;
+    };
+    auto luminance = [](engine::render::Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; };
+
+    ui->ShowMessage("A long announcement that wraps over the panel below");
+    Run(0.5);
+    auto plates = platesUnderText();
+    ASSERT_EQ(plates.size(), 1u);
+    engine::ui::Image* plate = plates[0];
+    EXPECT_TRUE(plate->enabled());
+    // Over a white card: the card seen through the curtain and the plate stays dark under white text.
+    auto over = [](engine::render::Color below, engine::render::Color top) {
+        return engine::render::Color{below.r + (top.r - below.r) * top.a, below.g + (top.g - below.g) * top.a,
+                                     below.b + (top.b - below.b) * top.a, 1};
+    };
+    engine::render::Color backing = over(over({1, 1, 1, 1}, ui->_curtain->color), plate->color);
+    EXPECT_LT(luminance(backing), 0.25f);
+    EXPECT_GT(luminance(ui->_text->color), 0.9f);
+    // Grown to full size with the text.
+    EXPECT_GE(plate->transform().localScale().x, 0.99f);
+
+    Tap(270, 480);
+    Run(0.5);
+    EXPECT_FALSE(plate->enabled());
+
+    ui->ShowMessage(MessageObject(""));  // no text: no plate either
+    Run(0.5);
+    EXPECT_TRUE(ui->Showing());
+    EXPECT_FALSE(plate->enabled());
+}
+
 TEST_F(MessagesTest, TheBannerSlidesInRefusesASecondOneAndASlowDragLeavesItWhereItWasLet) {
     EXPECT_FALSE(banner->IsActive());
     EXPECT_TRUE(banner->ShowMessage("Swipe me", CloseAction::Hide, {}, 10));
