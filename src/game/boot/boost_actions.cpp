@@ -14,6 +14,7 @@
 #include "game/progression/offline_manager.h"
 #include "game/platform/ads_manager.h"
 #include "services/simulated_adverts.h"
+#include "game/ui/boosts_panel.h"
 
 namespace game {
 namespace {
@@ -81,6 +82,13 @@ void RegisterBoostActions(engine::App& app, services::SimulatedAdvertNetworks& a
     app.RegisterAction("set-flag", SetFlag);
     app.RegisterAction("collect-offline", CollectOffline);
     app.RegisterAction("collect-daily", CollectDaily);
+    // Opens the boosts panel as its HUD button does (a toggle: closes it when open).
+    app.RegisterAction("open-boosts", [](const Args& args) -> std::string {
+        if (!args.empty()) return "expected no arguments";
+        if (!BoostsPanel::Instance || !MultipliersManager::Instance) return kNoWorld;
+        BoostsPanel::Instance->ShowBoostsPanel();
+        return {};
+    });
     app.RegisterAction("watch-ad", [&adverts](const Args& args) -> std::string {
         using Next = services::SimulatedAdvertNetwork::Next;
         if (args.size() != 1) return "expected finished, closed or none";

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
 
 #include "engine/core/format.h"
 #include "engine/input/gestures.h"
@@ -24,6 +25,8 @@
 #include "game/core/numbers_tools.h"
 #include "game/core/people_manager.h"
 #include "game/platform/sfx_manager.h"
+#include "game/ui/boost_icons.h"
+#include "game/ui/boosts_panel.h"
 #include "game/ui/building_panel.h"
 #include "game/ui/city_screens.h"
 #include "game/ui/island_map.h"
@@ -180,9 +183,12 @@ void GUIManager::Build() {
     earningsPerSecText = texts.earnings;
 
     // --- round buttons on the right, under the bar: menu and bank ---
-    // `shadow`, when given, receives the button's shadow (a sibling: a button that hides takes it along).
-    auto roundButton = [&](const char* name, float y, const std::string& glyph, engine::SceneObject** shadow = nullptr) -> UIBuilder {
-        constexpr float kSize = 130, kRight = -kBarMargin - 10;
+    // `shadow`, when given, receives the button's shadow (a sibling: a button that hides takes it along);
+    // `column` 1: the second column, left of the first.
+    auto roundButton = [&](const char* name, float y, const std::string& glyph, engine::SceneObject** shadow = nullptr,
+                           int column = 0) -> UIBuilder {
+        constexpr float kSize = 130;
+        const float kRight = -kBarMargin - 10 - 160.0f * static_cast<float>(column);
         engine::SceneObject& below =
             ShadowBelow(hud, (std::string(name) + "Shadow").c_str(), Anchor::TopRight, kRight + 12, y - 12, kSize - 24, kSize - 24);
         if (shadow) *shadow = &below;
@@ -208,12 +214,25 @@ void GUIManager::Build() {
     researchIcon = &researchButton.Add<ResearchIcon>();
     researchIcon->_shadow = researchShadow;
     researchIcon->_button = &researchButton.button();
-    UIBuilder badge = researchButton.Child("Badge").Anchor(Anchor::TopRight).Position(-8, 8).Size(60, 60)
-                          .WithImage(Icon("Circle"), kRed).Active(false);
-    Quiet(badge);
-    researchIcon->_notificableObject = &badge.object();
-    UIBuilder badgeText = badge.Child("Count").Stretch().WithLabel("", 36, TextAlign::Center, kWhite);
-    researchIcon->_badgeText = &OneLine(badgeText).label();
+    // A red badge at a round button's top right, with a count on it; hidden at first.
+    auto addBadge = [](UIBuilder& button) -> std::pair<engine::SceneObject*, engine::ui::Label*> {
+        UIBuilder badge = button.Child("Badge").Anchor(Anchor::TopRight).Position(-8, 8).Size(60, 60)
+                              .WithImage(Icon("Circle"), kRed).Active(false);
+        Quiet(badge);
+        UIBuilder badgeText = badge.Child("Count").Stretch().WithLabel("", 36, TextAlign::Center, kWhite);
+        return {&badge.object(), &OneLine(badgeText).label()};
+    };
+    std::tie(researchIcon->_notificableObject, researchIcon->_badgeText) = addBadge(researchButton);
+    // Under the mission button: the boosts (a badge with the stock) and, beside them, the advert
+    // boost (a badge while it is not running).
+    UIBuilder boostsButton = roundButton("BoostsButton", buttonsTop + 820, Tag(SpriteIndex::TimesWhite) + "2");
+    UIBuilder doublerButton = roundButton("DoublerButton", buttonsTop + 820, Tag(SpriteIndex::WatchVideo), nullptr, 1);
+    BoostIcons::Buttons boostButtons;
+    boostButtons.boosts = &boostsButton.button();
+    std::tie(boostButtons.boostsBadge, boostButtons.boostsBadgeText) = addBadge(boostsButton);
+    boostButtons.doubler = &doublerButton.button();
+    boostButtons.doublerBadge = addBadge(doublerButton).first;
+    boostButtons.indicatorsTop = buttonsTop;
 
     // --- promote button, large at the bottom centre, inside its gauge ring ---
     constexpr float kRing = 360, kButton = 290, kBottom = -70;
@@ -250,6 +269,7 @@ void GUIManager::Build() {
     NotificationsUI::Create(hud);
     MapButton::Create(hud, buttonsTop + 480);
     missionIcon = &MissionIcon::Create(hud, buttonsTop + 640);  // under the map button
+    BoostIcons::Create(hud, boostButtons);
 
     // --- the backdrop behind open panels, with the money over it ---
     // Built inactive so that the backdrop's enable handler finds its parts wired.
@@ -311,6 +331,10 @@ void GUIManager::Build() {
     StatsPanel::Create(hud);
     PrestidgePanel::Create(hud);
     IslandMap::Create(hud);
+    BoostsPanel::Create(hud);
+    DoubleBoostPanel::Create(hud);
+    BoostsInfoPanel::Create(hud);
+    // The confirmation card and the help bubble over the panels that borrow them.
     SmallPanel::Create(hud);
     SmallInfoPanel::Create(hud);
     NotificationPanel::Create(hud);
