@@ -89,6 +89,13 @@ void RegisterBoostActions(engine::App& app, services::SimulatedAdvertNetworks& a
         BoostsPanel::Instance->ShowBoostsPanel();
         return {};
     });
+    // Opens the advert-boost panel, whose HUD button waits for an advert and, in the first city, for the income.
+    app.RegisterAction("open-advert-boost", [](const Args& args) -> std::string {
+        if (!args.empty()) return "expected no arguments";
+        if (!DoubleBoostPanel::Instance || !MultipliersManager::Instance) return kNoWorld;
+        DoubleBoostPanel::Instance->Show();
+        return {};
+    });
     app.RegisterAction("watch-ad", [&adverts](const Args& args) -> std::string {
         using Next = services::SimulatedAdvertNetwork::Next;
         if (args.size() != 1) return "expected finished, closed or none";

@@ -51,6 +51,12 @@ bool FirstResearchMissionDone() {
 
 bool WorldExists() { return MultipliersManager::Instance && BoostsManager::Instance; }
 
+// A round HUD button and the shadow under it (a sibling drawn before it).
+void ShowButton(engine::SceneObject* button, engine::SceneObject* shadow, bool shown) {
+    if (button) button->SetActive(shown);
+    if (shadow) shadow->SetActive(shown);
+}
+
 }  // namespace
 
 bool BoostsUnlocked(int32_t stock) { return !FirstSteps() || stock > 0 || FirstResearchMissionDone(); }
@@ -88,7 +94,7 @@ engine::Routine MultiplierInfo::Watch() {
 void DoublerIcon::Check() {
     if (!_button) return;
     const bool shown = WorldExists() && AdvertBoostUnlocked() && AdsManager::CanShowRewarded();
-    _button->SetActive(shown);
+    ShowButton(_button, _shadow, shown);
     if (shown && _notificableObject) _notificableObject->SetActive(!MultipliersManager::Instance->TvAdBoost.IsActive());
 }
 
@@ -121,7 +127,7 @@ void BoostIcon::Check() {
         if (_badgeText) _badgeText->text = std::to_string(stock);
     }
     if (_notificableObject) _notificableObject->SetActive(stock > 0);
-    _button->SetActive(WorldExists() && BoostsUnlocked(stock));
+    ShowButton(_button, _shadow, WorldExists() && BoostsUnlocked(stock));
 }
 
 void BoostIcon::start() { StartRoutine(Watch(), engine::RoutineOptions{engine::Segment::SlowUpdate, "", true}); }
@@ -195,7 +201,8 @@ BoostIcons& BoostIcons::Create(UIBuilder& hud, const Buttons& buttons) {
         buttons.boosts->OnClick.Subscribe([] {
             if (BoostsPanel::Instance) BoostsPanel::Instance->ShowBoostsPanel();
         });
-        icons.boosts->_button->SetActive(false);
+        icons.boosts->_shadow = buttons.boostsShadow;
+        ShowButton(icons.boosts->_button, icons.boosts->_shadow, false);
     }
     icons.doubler = &root.Add<DoublerIcon>();
     icons.doubler->_notificableObject = buttons.doublerBadge;
@@ -204,7 +211,8 @@ BoostIcons& BoostIcons::Create(UIBuilder& hud, const Buttons& buttons) {
         buttons.doubler->OnClick.Subscribe([] {
             if (DoubleBoostPanel::Instance) DoubleBoostPanel::Instance->Show();
         });
-        icons.doubler->_button->SetActive(false);
+        icons.doubler->_shadow = buttons.doublerShadow;
+        ShowButton(icons.doubler->_button, icons.doubler->_shadow, false);
     }
     return icons;
 }

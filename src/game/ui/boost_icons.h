@@ -47,6 +47,7 @@ private:
 class DoublerIcon final : public engine::Component {
 public:
     engine::SceneObject* _button = nullptr;
+    engine::SceneObject* _shadow = nullptr;  // shown and hidden with the button
     engine::SceneObject* _notificableObject = nullptr;
 
     void Check();
@@ -64,6 +65,7 @@ public:
     static inline int32_t Counter = 0;  // the stock last shown
 
     engine::SceneObject* _button = nullptr;
+    engine::SceneObject* _shadow = nullptr;  // shown and hidden with the button
     engine::SceneObject* _notificableObject = nullptr;
     engine::ui::Label* _badgeText = nullptr;
 
@@ -109,9 +111,11 @@ public:
     // for the boosts), made by the HUD with the others; the two indicators are built here.
     struct Buttons {
         engine::ui::Button* boosts = nullptr;
+        engine::SceneObject* boostsShadow = nullptr;
         engine::SceneObject* boostsBadge = nullptr;
         engine::ui::Label* boostsBadgeText = nullptr;
         engine::ui::Button* doubler = nullptr;
+        engine::SceneObject* doublerShadow = nullptr;
         engine::SceneObject* doublerBadge = nullptr;
         float indicatorsTop = 0;  // where the indicators go, centred under the top bar
     };

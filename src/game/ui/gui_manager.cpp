@@ -229,8 +229,10 @@ void GUIManager::Build() {
     UIBuilder doublerButton = roundButton("DoublerButton", buttonsTop + 820, Tag(SpriteIndex::WatchVideo), nullptr, 1);
     BoostIcons::Buttons boostButtons;
     boostButtons.boosts = &boostsButton.button();
+    boostButtons.boostsShadow = hud.object().FindChild("BoostsButtonShadow");
     std::tie(boostButtons.boostsBadge, boostButtons.boostsBadgeText) = addBadge(boostsButton);
     boostButtons.doubler = &doublerButton.button();
+    boostButtons.doublerShadow = hud.object().FindChild("DoublerButtonShadow");
     boostButtons.doublerBadge = addBadge(doublerButton).first;
     boostButtons.indicatorsTop = buttonsTop;
 
