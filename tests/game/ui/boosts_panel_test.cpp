@@ -161,9 +161,9 @@ TEST_F(BoostScreensTest, InstantCashPaysItsMinutesOfIncomeAndPeopleNeedRoom) {
 
 TEST_F(BoostScreensTest, TheAdvertBoostStacksToFiveSpansAndThenOffersNoMore) {
     DoubleBoostPanel& ads = *DoubleBoostPanel::Instance;
-    recorded.adverts.Ready = true;
-    recorded.adverts.AnswerAtOnce = true;
-    recorded.adverts.NextFinished = true;
+    recorded.adverts.mediation.Ready = true;
+    recorded.adverts.mediation.AnswerAtOnce = true;
+    recorded.adverts.mediation.NextOutcome = services::AdvertNetwork::Outcome::Watched;
     ads.Show();
     EXPECT_TRUE(ads._button->interactable());
     EXPECT_EQ(ads._buttonText->text, engine::Term("General_Watch"));
@@ -181,10 +181,10 @@ TEST_F(BoostScreensTest, TheAdvertBoostStacksToFiveSpansAndThenOffersNoMore) {
     EXPECT_EQ(multipliers().TvAdBoost.EndTime, end);
     // No advert ready: the button says one is loading until one is.
     multipliers().TvAdBoost.EndTime = GameClockNow().AddHours(1);
-    recorded.adverts.Ready = false;
+    recorded.adverts.mediation.Ready = false;
     ads.Refresh();
     EXPECT_FALSE(ads._button->interactable());
-    recorded.adverts.Ready = true;
+    recorded.adverts.mediation.Ready = true;
     stepper.RunFor(0.5);
     EXPECT_TRUE(ads._button->interactable());
 }
