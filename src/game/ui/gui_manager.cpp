@@ -225,14 +225,12 @@ void GUIManager::Build() {
     std::tie(researchIcon->_notificableObject, researchIcon->_badgeText) = addBadge(researchButton);
     // Under the mission button: the boosts (a badge with the stock) and, beside them, the advert
     // boost (a badge while it is not running).
-    UIBuilder boostsButton = roundButton("BoostsButton", buttonsTop + 820, Tag(SpriteIndex::TimesWhite) + "2");
-    UIBuilder doublerButton = roundButton("DoublerButton", buttonsTop + 820, Tag(SpriteIndex::WatchVideo), nullptr, 1);
     BoostIcons::Buttons boostButtons;
+    UIBuilder boostsButton = roundButton("BoostsButton", buttonsTop + 820, Tag(SpriteIndex::TimesWhite) + "2", &boostButtons.boostsShadow);
+    UIBuilder doublerButton = roundButton("DoublerButton", buttonsTop + 820, Tag(SpriteIndex::WatchVideo), &boostButtons.doublerShadow, 1);
     boostButtons.boosts = &boostsButton.button();
-    boostButtons.boostsShadow = hud.object().FindChild("BoostsButtonShadow");
     std::tie(boostButtons.boostsBadge, boostButtons.boostsBadgeText) = addBadge(boostsButton);
     boostButtons.doubler = &doublerButton.button();
-    boostButtons.doublerShadow = hud.object().FindChild("DoublerButtonShadow");
     boostButtons.doublerBadge = addBadge(doublerButton).first;
     boostButtons.indicatorsTop = buttonsTop;
 
