@@ -369,7 +369,24 @@ void VehicleObject::SpeedUp(double now, float fixedDt) {
 }
 
 void VehicleObject::fixedUpdate() {
-    if (Driving) ControlSpeed(static_cast<float>(engine::Time::fixedDeltaTime()), engine::Time::fixedTime());
+    if (Driving) ControlSpeed(static_cast<float>(engine::Time::fixedDeltaTime()), engine::Time::fixedTime(), &PlacesThisStep());
+}
+
+const std::vector<VehicleObject::CarPlace>& VehicleObject::PlacesThisStep() {
+    static std::vector<CarPlace> places;
+    static double takenAt = -1;
+    static const VehicleObject* const* takenFrom = nullptr;
+    static const std::vector<CarPlace> none;
+    if (!BuildingsManager::Instance) return none;
+    const std::vector<VehicleObject*>& cars = BuildingsManager::Instance->VehiclesObjects;
+    // Retaken at each fixed step, and when the list of cars changed within one.
+    const double now = engine::Time::fixedTime();
+    if (now == takenAt && takenFrom == cars.data() && places.size() == cars.size()) return places;
+    places.clear();
+    for (VehicleObject* car : cars) places.push_back({car, car->transform().position()});
+    takenAt = now;
+    takenFrom = cars.data();
+    return places;
 }
 
 bool VehicleObject::Queue(std::deque<double>& times, double now, double within) {
@@ -389,12 +406,14 @@ void VehicleObject::StoppedBehindCar(VehicleObject& ahead, double now) {
     if (ahead.Quote_) ahead.Quote_->ShowQuote(QuoteType::Laugh, 0.25f);
 }
 
-void VehicleObject::ControlSpeed(float fixedDt, double now) {
+void VehicleObject::ControlSpeed(float fixedDt, double now) { ControlSpeed(fixedDt, now, nullptr); }
+
+void VehicleObject::ControlSpeed(float fixedDt, double now, const std::vector<CarPlace>* places) {
     if (!Driving) return;
     _brakingNow = false;
     const engine::Ray ray{transform().position() + glm::vec3(0, kProbeHeight, 0), transform().forward()};
     float distance = 0;
-    VehicleObject* ahead = CarAhead(ray, distance);
+    VehicleObject* ahead = CarAhead(ray, distance, places);
     if (_forceMove) {
         // Stuck: it pushes on through the knot, but never into a car going its own way that can
         // still move (that one is a queue, not a knot).
@@ -433,20 +452,30 @@ void VehicleObject::ControlSpeed(float fixedDt, double now) {
     NewcomerContacts(now, fixedDt);
 }
 
-VehicleObject* VehicleObject::CarAhead(const engine::Ray& ray, float& distance) const {
+VehicleObject* VehicleObject::CarAhead(const engine::Ray& ray, float& distance, const std::vector<CarPlace>* places) const {
     if (!BuildingsManager::Instance) return nullptr;
+    const std::vector<VehicleObject*>& cars = BuildingsManager::Instance->VehiclesObjects;
+    // A car's place from this step's list when the list still holds it there, else its transform's.
+    const auto placeOf = [&](size_t i) {
+        if (places && i < places->size() && (*places)[i].car == cars[i]) return (*places)[i].at;
+        return cars[i]->transform().position();
+    };
     // The probe meets cars' bodies, not their touch targets (those are a finger wide, wider than a
     // lane), and only cars: a city has a few dozen of them and hundreds of other colliders.
     VehicleObject* hitCar = nullptr;
     float best = kProbeLength;
-    for (VehicleObject* other : BuildingsManager::Instance->VehiclesObjects) {
-        const engine::render3d::MeshRenderer* body = other->vehicleRenderer;
-        if (other == this || !body || !body->mesh || !other->object().activeInHierarchy()) continue;
-        const glm::vec3 apart = other->transform().position() - ray.origin;
+    for (size_t i = 0; i < cars.size(); ++i) {
+        VehicleObject* other = cars[i];
+        if (other == this) continue;
+        // The far-off skip first: most cars are, and it needs only the other's place.
+        const glm::vec3 otherAt = placeOf(i);
+        const glm::vec3 apart = otherAt - ray.origin;
         if (apart.x * apart.x + apart.z * apart.z > (kProbeLength + 3) * (kProbeLength + 3)) continue;  // far off
+        const engine::render3d::MeshRenderer* body = other->vehicleRenderer;
+        if (!body || !body->mesh || !other->object().activeInHierarchy()) continue;
         // Into the other car's space: cars are only moved and turned (the body's shakes aside).
         const glm::quat back = glm::conjugate(other->transform().rotation());
-        const engine::Ray local{back * (ray.origin - other->transform().position()), back * ray.direction};
+        const engine::Ray local{back * (ray.origin - otherAt), back * ray.direction};
         const std::optional<engine::BoxEntry> entry = engine::IntersectRayBox(local, body->mesh->bounds());
         if (entry && entry->distance <= best) {
             best = entry->distance;
@@ -462,10 +491,18 @@ VehicleObject* VehicleObject::CarAhead(const engine::Ray& ray, float& distance) 
     VehicleObject* nearest = nullptr;
     const glm::quat back = glm::conjugate(transform().rotation());
     const glm::vec3 at = transform().position();
-    for (VehicleObject* other : BuildingsManager::Instance->VehiclesObjects) {
-        if (other == this || !other->Driving) continue;
-        const glm::vec3 local = back * (other->transform().position() - at);
-        if (local.z > 0 && local.z < kBodyReach && std::abs(local.x) < kBodyHalfWidth && (!nearest || local.z < distance)) {
+    // Turned about the vertical only (as driving cars are), the turn keeps distances on the ground:
+    // a car on the nose is within the body's reach there, with a wide margin for rounding.
+    const bool upright = back.x == 0 && back.z == 0;
+    constexpr float kNoseReach2 = (kBodyReach + kBodyHalfWidth) * (kBodyReach + kBodyHalfWidth);
+    for (size_t i = 0; i < cars.size(); ++i) {
+        VehicleObject* other = cars[i];
+        if (other == this) continue;
+        const glm::vec3 apart = placeOf(i) - at;
+        if (upright && apart.x * apart.x + apart.z * apart.z > kNoseReach2) continue;  // far off
+        const glm::vec3 local = back * apart;
+        if (local.z > 0 && local.z < kBodyReach && std::abs(local.x) < kBodyHalfWidth && other->Driving &&
+            (!nearest || local.z < distance)) {
             nearest = other;
             distance = local.z;
         }

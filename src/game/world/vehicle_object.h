@@ -166,8 +166,17 @@ private:
     void StoppedBehindCar(VehicleObject& ahead, double now);
     void NewcomerContacts(double now, float fixedDt);
     bool TutorialStopAhead(const engine::Ray& ray) const;
-    // The car the probe meets, or one standing on this car's nose; `distance` to it.
-    VehicleObject* CarAhead(const engine::Ray& ray, float& distance) const;
+    // Every car's world place, taken once per fixed step: cars do not move while they probe, so
+    // each probe reads this short list instead of every other car's transform.
+    struct CarPlace {
+        VehicleObject* car;
+        glm::vec3 at;
+    };
+    static const std::vector<CarPlace>& PlacesThisStep();
+    void ControlSpeed(float fixedDt, double now, const std::vector<CarPlace>* places);
+    // The car the probe meets, or one standing on this car's nose; `distance` to it. Without
+    // `places` it reads the cars' transforms.
+    VehicleObject* CarAhead(const engine::Ray& ray, float& distance, const std::vector<CarPlace>* places) const;
     static bool Queue(std::deque<double>& times, double now, double within);
 
     Quote* Quote_ = nullptr;
