@@ -18,6 +18,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/label.h"
+#include "game/core/missions_manager.h"
+#include "game/core/prestidge_manager.h"
 #include "game/progression/boosts_manager.h"
 #include "game/progression/multipliers_manager.h"
 #include "game/core/sprite_index.h"
@@ -209,6 +211,51 @@ TEST_F(BoostScreensTest, TheRunningListAndTheIndicatorShowWhatRuns) {
     const std::string list = BoostsInfoPanel::RunningBoostsText();
     EXPECT_NE(list.find("10<pos=15%>"), std::string::npos) << list;
     EXPECT_NE(list.find("20 " + engine::Term("Boosts_ProfitMultiplier")), std::string::npos) << list;
+}
+
+TEST_F(BoostScreensTest, TheHudButtonsWaitInTheFirstCityUntilTheyHaveSomethingToOffer) {
+    ASSERT_NE(MissionsManager::instance, nullptr);
+    Mission* research = nullptr;
+    for (Mission& m : MissionsManager::instance->Missions)
+        if (m.MissionType == MissionType::Research && !research) research = &m;
+    ASSERT_NE(research, nullptr);
+    ASSERT_FALSE(research->Completed);
+    BoostIcon& boosts = *BoostIcons::Instance->boosts;
+    DoublerIcon& doubler = *BoostIcons::Instance->doubler;
+    recorded.adverts.mediation.Ready = true;
+
+    // The boosts button: hidden before the research mission with nothing in stock; stock or the
+    // mission brings it, with the stock on its badge.
+    boosts.Check();
+    EXPECT_FALSE(boosts._button->activeSelf());
+    EXPECT_FALSE(boosts._shadow->activeSelf());
+    multipliers().AddMultipliersToOwned(6, 2);
+    boosts.Check();
+    EXPECT_TRUE(boosts._button->activeSelf());
+    EXPECT_TRUE(boosts._shadow->activeSelf());
+    EXPECT_EQ(boosts._badgeText->text, "2");
+    multipliers().BoostById(6)->AmountOwned = 0;
+    boosts.Check();
+    EXPECT_FALSE(boosts._button->activeSelf());
+    research->Complete();
+    boosts.Check();
+    EXPECT_TRUE(boosts._button->activeSelf());
+    EXPECT_FALSE(boosts._notificableObject->activeSelf());  // no badge at 0
+
+    // The advert boost: at 3 a second in the first city it waits; after a prestige it shows while an
+    // advert is ready, its badge on until the advert boost runs.
+    doubler.Check();
+    EXPECT_FALSE(doubler._button->activeSelf());
+    prestige().Prestiges = 1;
+    doubler.Check();
+    EXPECT_TRUE(doubler._button->activeSelf());
+    EXPECT_TRUE(doubler._notificableObject->activeSelf());
+    multipliers().AddAdBonus();
+    doubler.Check();
+    EXPECT_FALSE(doubler._notificableObject->activeSelf());
+    recorded.adverts.mediation.Ready = false;
+    doubler.Check();
+    EXPECT_FALSE(doubler._button->activeSelf());
 }
 
 }  // namespace
