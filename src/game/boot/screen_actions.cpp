@@ -10,6 +10,7 @@
 #include "engine/app/app.h"
 #include "game/progression/zeb_reward.h"
 #include "game/ui/city_screens.h"
+#include "game/ui/daily_reward_panel.h"
 #include "game/ui/island_map.h"
 #include "game/ui/notifications_ui.h"
 #include "game/ui/reward_effects.h"
@@ -49,6 +50,12 @@ void RegisterScreenActions(engine::App& app) {
         if (!PrestidgePanel::Instance) return "the prestige screen does not exist";
         if (std::string e = NoArguments(args); !e.empty()) return e;
         PrestidgePanel::Instance->Show();
+        return {};
+    });
+    app.RegisterAction("open-daily", [](const Args& args) -> std::string {
+        if (!DailyRewardPanel::Instance) return "the daily-reward panel does not exist";
+        if (std::string e = NoArguments(args); !e.empty()) return e;
+        DailyRewardPanel::Instance->Show();
         return {};
     });
     app.RegisterAction("open-stats", [](const Args& args) -> std::string {

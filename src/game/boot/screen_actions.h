@@ -7,7 +7,7 @@ class App;
 
 namespace game {
 
-// Registers "open-map", "open-prestige", "open-stats", "tap-notification N" (the N-th icon from the
+// Registers "open-map", "open-prestige", "open-daily", "open-stats", "tap-notification N" (the N-th icon from the
 // top, from 0, as a tap on it) and "give-reward TYPE VALUE" (TYPE a reward kind's name or number,
 // handed over with its sound and message, as a collected gift is).
 void RegisterScreenActions(engine::App& app);

@@ -34,6 +34,7 @@
 #include "game/progression/zeb_reward.h"
 #include "game/ui/constructor_panel.h"
 #include "game/ui/curtain.h"
+#include "game/ui/daily_reward_panel.h"
 #include "game/ui/info_text.h"
 #include "game/ui/message_system.h"
 #include "game/ui/message_ui.h"
@@ -270,6 +271,7 @@ void GUIManager::Build() {
     MapButton::Create(hud, buttonsTop + 480);
     missionIcon = &MissionIcon::Create(hud, buttonsTop + 640);  // under the map button
     BoostIcons::Create(hud, boostButtons);
+    DailyRewardButton::Create(hud, buttonsTop + 980);  // under the boosts
 
     // --- the backdrop behind open panels, with the money over it ---
     // Built inactive so that the backdrop's enable handler finds its parts wired.
@@ -328,6 +330,7 @@ void GUIManager::Build() {
     // --- the screens that build themselves on the HUD, later ones over earlier ones ---
     BuildingPanel::Create(hud);
     OfflineIncomePanel::Create(hud);
+    DailyRewardPanel::Create(hud);
     StatsPanel::Create(hud);
     PrestidgePanel::Create(hud);
     IslandMap::Create(hud);
