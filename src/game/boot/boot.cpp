@@ -33,6 +33,7 @@
 #include "game/ui/small_panels.h"
 #include "game/ui/interstitial_curtain.h"
 #include "game/ui/loading_screens.h"
+#include "game/ui/promote_reminder.h"
 #include "game/ui/reward_effects.h"
 #include "game/ui/message_system.h"
 #include "game/ui/message_ui.h"
@@ -100,6 +101,7 @@ void Boot(engine::App& app) {
         engine::DontDestroyOnLoad(events);
         GUIManager& hud = GUIManager::Create(&scene);
         CreateRewardEffects(&scene, hud.object());
+        PromoteButtonReminder::AddTo(hud);
         engine::DontDestroyOnLoad(hud.object());
         InterstitialCurtain::Create(&scene);
         LoadingUI::Create(&scene);
