@@ -100,14 +100,9 @@ BuildingPanel& BuildingPanel::Create(UIBuilder& hud) {
     ProgressBar& bar = AddFillBar(card.Child("Utilization").Anchor(Anchor::StretchTop).Position(0, 462).Size(-2 * kMargin, 52));
 
     // --- the buy button with the price, or the tick when the object is owned ---
-    UIBuilder buy = card.Child("Buy").Anchor(Anchor::Bottom).Position(0, -40).Size(600, 170)
-                        .WithImage(sprites ? sprites->ButtonSmallGreen : Sprite{}, MyValues::ButtonNormalColor, true)
-                        .WithButton();
-    engine::ui::Button& button = buy.button();
-    button.transition = engine::ui::Transition::SpriteSwap;
-    if (sprites) button.pressedSprite = sprites->ButtonSmallGreenPressed;
-    engine::ui::Label& buyText =
-        Line(buy.Child("Text").Stretch(20, 10, 20, 22).WithLabel("", 52, TextAlign::Center, kWhite));
+    ActionButton buy = AddActionButton(card.Child("Buy").Anchor(Anchor::Bottom).Position(0, -40).Size(600, 170));
+    engine::ui::Button& button = *buy.button;
+    engine::ui::Label& buyText = Line(buy.text);
     buyText.wordWrap = true;  // two lines: the word and the price
     UIBuilder check = card.Child("Check").Anchor(Anchor::Bottom).Position(0, -40).Size(170, 170)
                           .WithImage(sprites ? sprites->Done : Sprite{});
@@ -124,8 +119,8 @@ BuildingPanel& BuildingPanel::Create(UIBuilder& hud) {
     panel._cityUtilization = &cityUtilization;
     panel._buy = &buyText;
     panel._utilization = &bar;
-    panel._button = &buy.object();
-    panel._buttonImage = &buy.image();
+    panel._button = &buy.face.object();
+    panel._buttonImage = buy.image;
     panel._check = &check.object();
     button.OnClick.Subscribe([&panel] { panel.ButtonClick(); });
     frame.close->OnClick.Subscribe([&panel] { panel.Hide(); });

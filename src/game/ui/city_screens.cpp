@@ -23,7 +23,6 @@
 #include "game/progression/upgrades_manager.h"
 #include "game/ui/gui_manager.h"
 #include "game/ui/hud_style.h"
-#include "game/ui/sprites.h"
 
 namespace game {
 
@@ -68,17 +67,11 @@ PrestidgePanel& PrestidgePanel::Create(UIBuilder& hud) {
                                        .WithLabel("", 56, TextAlign::Center, kAccent));
     panel.descriptionText = &FittedText(card.Child("Description").Anchor(Anchor::StretchTop).Position(0, 780).Size(-2 * kSide, 400)
                                       .WithLabel("", 44, TextAlign::Center, kSoftInk));
-    const Sprites* shared = Sprites::Instance;
-    UIBuilder button = card.Child("PrestigeButton").Anchor(Anchor::Bottom).Position(0, -70).Size(820, 210)
-                           .WithImage(shared ? shared->ButtonSmallGreen : Icon("Button"), kWhite, true)
-                           .WithButton([&panel] { panel.Prestidge(); });
-    button.button().transition = engine::ui::Transition::SpriteSwap;
-    if (shared) {
-        button.button().pressedSprite = shared->ButtonSmallGreenPressed;
-        button.button().disabledSprite = shared->ButtonSmallYellosDisabled;
-    }
-    panel.prestidgeButton = &button.button();
-    panel._prestigepointsButtonText = &FittedText(button.Child("Text").Stretch(30, 10, 30, 22).WithLabel("", 50, TextAlign::Center, kWhite));
+    ActionButton button = AddActionButton(card.Child("PrestigeButton").Anchor(Anchor::Bottom).Position(0, -70).Size(820, 210),
+                                          {.textSize = 50, .textLeft = 30, .textRight = 30, .disabledSprite = true},
+                                          [&panel] { panel.Prestidge(); });
+    panel.prestidgeButton = button.button;
+    panel._prestigepointsButtonText = &FittedText(button.text);
     panel.InstantHide();
     return panel;
 }

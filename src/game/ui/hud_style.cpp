@@ -1,4 +1,4 @@
-// The HUD's shared look: sprites by name, touch-through decoration, card shadows and the panel frame.
+// The HUD's shared look: sprites by name, touch-through decoration, card shadows, the panel frame and the action button.
 #include "game/ui/hud_style.h"
 
 #include "engine/render/icon_sheet.h"
@@ -6,6 +6,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "game/ui/sprites.h"
 
 namespace game::hud {
 
@@ -62,6 +63,28 @@ PanelFrame AddPanelFrame(UIBuilder card, const std::string& title, const PanelFr
     OneLine(x);
     frame.close = &close.button();
     return frame;
+}
+
+ActionButton AddActionButton(UIBuilder face, const ActionButtonLook& look, std::function<void()> onClick) {
+    const Sprites* shared = Sprites::Instance;
+    auto pick = [shared](Sprite Sprites::*member) { return shared ? shared->*member : Sprite{}; };
+    Sprite normal, pressed;
+    switch (look.style) {
+        case ButtonStyle::Green: normal = pick(&Sprites::ButtonSmallGreen); pressed = pick(&Sprites::ButtonSmallGreenPressed); break;
+        case ButtonStyle::Yellow: normal = pick(&Sprites::ButtonSmallYellow); pressed = pick(&Sprites::ButtonSmallYellowPressed); break;
+        case ButtonStyle::White: normal = pick(&Sprites::ButtonSmallWhite); break;  // it has no pressed sprite: it tints
+    }
+    face.WithImage(normal, kWhite, true).WithButton(std::move(onClick));
+    engine::ui::Button& button = face.button();
+    if (look.pressedSprite && look.style != ButtonStyle::White) {
+        button.transition = engine::ui::Transition::SpriteSwap;
+        if (shared) button.pressedSprite = pressed;
+    }
+    if (look.disabledSprite && shared) button.disabledSprite = shared->ButtonSmallYellosDisabled;
+    UIBuilder text = face.Child("Text").Stretch(look.textLeft, look.textTop, look.textRight, look.textBottom)
+                         .WithLabel("", look.textSize, TextAlign::Center, look.textColor);
+    Quiet(text);
+    return ActionButton{face, text, &button, &face.image(), &text.label()};
 }
 
 }  // namespace game::hud

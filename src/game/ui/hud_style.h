@@ -1,7 +1,8 @@
 // The look every HUD screen shares: the palette, the icon sheet's sprites by name, the inline sprite
-// tags, the card shadow, one-line labels, and the panel frame (card, title, close button).
+// tags, the card shadow, one-line labels, the panel frame (card, title, close button) and the action button.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/render/batch2d.h"
@@ -103,5 +104,38 @@ struct PanelFrame {
 //   frame.card.Child("List")...;  // the contents, drawn over the face
 // The title text is wrapped in bold; set frame.title->text later for a title that changes.
 PanelFrame AddPanelFrame(engine::ui::UIBuilder card, const std::string& title, const PanelFrameLook& look = {});
+
+// --- the action button ---
+// The sliced button sprites a screen's action is drawn with: green (do it: claim, collect, buy, start),
+// yellow (the second offer: double up with an advert, research) and white (the quiet "no").
+enum class ButtonStyle { Green, Yellow, White };
+
+// How an action button differs from the usual green one.
+struct ActionButtonLook {
+    ButtonStyle style = ButtonStyle::Green;
+    float textSize = 52;
+    Color textColor = kWhite;  // kInk on the white button
+    // The label's margins inside the face; the bottom one keeps the text off the sprite's darker lip.
+    float textLeft = 20, textTop = 10, textRight = 20, textBottom = 22;
+    bool pressedSprite = true;   // false: pressing tints the face instead of swapping to the pressed sprite
+    bool disabledSprite = false; // a button that is turned off shows the greyed yellow sprite
+};
+
+// What AddActionButton made; the screen sets the label's text (and how it wraps or shrinks).
+struct ActionButton {
+    engine::ui::UIBuilder face;  // the button's object: its image is the sprite, its button takes the taps
+    engine::ui::UIBuilder text;  // the label's object
+    engine::ui::Button* button = nullptr;
+    engine::ui::Image* image = nullptr;
+    engine::ui::Label* label = nullptr;  // the "Text" child: centred, decoration (taps reach the button)
+};
+
+// The action button every screen draws: a sliced sprite in one of the styles, a button with its pressed
+// (and, if asked, disabled) sprite, and a centred label. Place and size the object first, then:
+//   ActionButton claim = AddActionButton(card.Child("Claim").Anchor(Anchor::Bottom).Position(0, -50).Size(480, 190),
+//                                        {.textSize = 60}, [&panel] { panel.Claim(); });
+//   claim.label->text = "<b>" + Term("Missions_Claim") + "</b>";  // and wordWrap / autoShrink as the text needs
+// Without the game's sprites (some tests) the face is a plain fill.
+ActionButton AddActionButton(engine::ui::UIBuilder face, const ActionButtonLook& look = {}, std::function<void()> onClick = {});
 
 }  // namespace game::hud

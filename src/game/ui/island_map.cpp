@@ -233,17 +233,12 @@ IslandMap& IslandMap::Create(UIBuilder& hud) {
     Quiet(fill);
     map._discoverFirstText = &Line(bottom.Child("DiscoverFirst").Anchor(Anchor::StretchTop).Position(0, 400).Size(-2 * kSide, 80)
                                        .WithLabel("", 44, TextAlign::Center, kSoftInk));
-    UIBuilder start = bottom.Child("NewCity").Anchor(Anchor::Top).Position(0, 420).Size(760, 160)
-                          .WithImage(shared ? shared->ButtonSmallGreen : Icon("Button"), kWhite, true)
-                          .WithButton([&map] { map.StartInNewCity(); });
-    start.button().transition = engine::ui::Transition::SpriteSwap;
-    if (shared) {
-        start.button().pressedSprite = shared->ButtonSmallGreenPressed;
-        start.button().disabledSprite = shared->ButtonSmallYellosDisabled;
-    }
-    map._newCityButton = &start.button();
-    map._newCityButtonObject = &start.object();
-    map._startInNewCity = &Line(start.Child("Text").Stretch(24, 0, 24, 12).WithLabel("", 54, TextAlign::Center, kWhite));
+    ActionButton start = AddActionButton(bottom.Child("NewCity").Anchor(Anchor::Top).Position(0, 420).Size(760, 160),
+                                         {.textSize = 54, .textLeft = 24, .textTop = 0, .textRight = 24, .textBottom = 12, .disabledSprite = true},
+                                         [&map] { map.StartInNewCity(); });
+    map._newCityButton = start.button;
+    map._newCityButtonObject = &start.face.object();
+    map._startInNewCity = &Line(start.text);
     map._startInNewCity->autoShrink = true;
     map._descriptionText = &Line(bottom.Child("Footnote").Anchor(Anchor::StretchBottom).Position(0, -20).Size(-2 * kSide, 50)
                                      .WithLabel("", 32, TextAlign::Center, kSoftInk));

@@ -15,7 +15,6 @@
 #include "game/platform/haptic_feedback.h"
 #include "game/ui/gui_manager.h"
 #include "game/ui/hud_style.h"
-#include "game/ui/sprites.h"
 #include "game/ui/widgets.h"
 
 namespace game {
@@ -33,7 +32,6 @@ constexpr float kIconSize = 130;
 // --- the panel ---
 
 MissionPanel& MissionPanel::Create(UIBuilder& hud) {
-    const Sprites* sprites = Sprites::Instance;
     UIBuilder holder = hud.Child("MissionPanel").Stretch();
     UIBuilder card = holder.Child("Panel").Anchor(Anchor::StretchBottom).Position(0, -30).Size(-40, kCardHeight);
     const PanelFrame frame = AddPanelFrame(card, Term("Missions_Title"));
@@ -54,18 +52,13 @@ MissionPanel& MissionPanel::Create(UIBuilder& hud) {
                            .WithLabel("", 52, TextAlign::Center, kSoftInk);
     panel._reward = &OneLine(reward).label();
 
-    UIBuilder claim = card.Child("Claim").Anchor(Anchor::Bottom).Position(0, -50).Size(480, 190)
-                          .WithImage(sprites ? sprites->ButtonSmallGreen : engine::render::Sprite{}, kWhite, true)
-                          .WithButton();
-    claim.button().transition = engine::ui::Transition::SpriteSwap;
-    if (sprites) claim.button().pressedSprite = sprites->ButtonSmallGreenPressed;
-    UIBuilder claimText = claim.Child("Text").Stretch(20, 10, 20, 22).WithLabel("", 60, TextAlign::Center, kWhite);
-    OneLine(claimText).label().text = "<b>" + Term("Missions_Claim") + "</b>";
-    panel._claimButton = &claim.button();
-    panel._claimImage = &claim.image();
+    ActionButton claim = AddActionButton(card.Child("Claim").Anchor(Anchor::Bottom).Position(0, -50).Size(480, 190),
+                                         {.textSize = 60}, [&panel] { panel.Claim(); });
+    OneLine(claim.text).label().text = "<b>" + Term("Missions_Claim") + "</b>";
+    panel._claimButton = claim.button;
+    panel._claimImage = claim.image;
 
     panel._panel = &card.object();
-    claim.button().OnClick.Subscribe([&panel] { panel.Claim(); });
     frame.close->OnClick.Subscribe([&panel] { panel.Hide(); });
     panel.InstantHide();
     return panel;

@@ -197,19 +197,13 @@ NotificationPanel& NotificationPanel::Create(UIBuilder& hud) {
     engine::ui::Label& bottom = FittedText(card.Child("BottomText").Anchor(Anchor::StretchTop).Size(-2 * kMargin, kTextHeight)
                                             .WithLabel("", 48, TextAlign::Center, kInk));
 
-    const Sprites* shared = Sprites::Instance;
     auto button = [&](const char* name, bool main) {
-        UIBuilder b = card.Child(name).Anchor(Anchor::Top).Size(360, kButtonHeight)
-                          .WithImage(shared ? (main ? shared->ButtonSmallGreen : shared->ButtonSmallWhite) : Icon("Button"), kWhite, true)
-                          .WithButton();
-        if (main) {
-            b.button().transition = engine::ui::Transition::SpriteSwap;
-            if (shared) b.button().pressedSprite = shared->ButtonSmallGreenPressed;
-        }
-        UIBuilder text = b.Child("Text").Stretch(20, 0, 20, 12).WithLabel("", 48, TextAlign::Center, main ? kWhite : kInk);
-        Quiet(text).label().autoShrink = true;
-        text.label().minFontSize = 26;
-        return std::make_pair(b, &text.label());
+        ActionButton b = AddActionButton(card.Child(name).Anchor(Anchor::Top).Size(360, kButtonHeight),
+                                         {.style = main ? ButtonStyle::Green : ButtonStyle::White, .textSize = 48,
+                                          .textColor = main ? kWhite : kInk, .textTop = 0, .textBottom = 12});
+        b.label->autoShrink = true;
+        b.label->minFontSize = 26;
+        return std::make_pair(b.face, b.label);
     };
     auto [ok, okText] = button("OKButton", true);
     auto [no, noText] = button("NoButton", false);

@@ -110,25 +110,18 @@ OfflineIncomePanel& OfflineIncomePanel::Create(UIBuilder& hud) {
     HelpButton(birthsRow, [&panel] { return panel.BirthsHelp(); });
 
     // --- the two buttons: collect, and double up by watching an advert ---
-    UIBuilder collect = card.Child("Collect").Anchor(Anchor::Bottom).Position(-250, -50).Size(440, 190)
-                            .WithImage(sprites ? sprites->ButtonSmallGreen : engine::render::Sprite{}, kWhite, true)
-                            .WithButton();
-    collect.button().transition = engine::ui::Transition::SpriteSwap;
-    if (sprites) collect.button().pressedSprite = sprites->ButtonSmallGreenPressed;
-    Text(collect.Child("Text").Stretch(20, 10, 20, 22), 56, kWhite).text = "<b>" + Term("Offline_Collect") + "</b>";
-    UIBuilder twice = card.Child("DoubleUp").Anchor(Anchor::Bottom).Position(250, -50).Size(440, 190)
-                          .WithImage(sprites ? sprites->ButtonSmallYellow : engine::render::Sprite{}, kWhite, true)
-                          .WithButton();
-    twice.button().transition = engine::ui::Transition::SpriteSwap;
-    if (sprites) twice.button().pressedSprite = sprites->ButtonSmallYellowPressed;
-    panel._doubleText = &Text(twice.Child("Text").Stretch(20, 10, 20, 22), 44, kWhite);
+    ActionButton collect = AddActionButton(card.Child("Collect").Anchor(Anchor::Bottom).Position(-250, -50).Size(440, 190),
+                                           {.textSize = 56}, [&panel] { panel.CollectAndHide(); });
+    OneLine(collect.text).label().text = "<b>" + Term("Offline_Collect") + "</b>";
+    ActionButton twice = AddActionButton(card.Child("DoubleUp").Anchor(Anchor::Bottom).Position(250, -50).Size(440, 190),
+                                         {.style = ButtonStyle::Yellow, .textSize = 44});
+    panel._doubleText = &OneLine(twice.text).label();
     panel._doubleText->wordWrap = true;
-    panel._doubleButton = &twice.button();
-    panel._doubleImage = &twice.image();
+    panel._doubleButton = twice.button;
+    panel._doubleImage = twice.image;
 
     panel._panel = &card.object();
-    collect.button().OnClick.Subscribe([&panel] { panel.CollectAndHide(); });
-    twice.button().OnClick.Subscribe([&panel] { panel.DoubleUp(); });
+    twice.button->OnClick.Subscribe([&panel] { panel.DoubleUp(); });
     frame.close->OnClick.Subscribe([&panel] { panel.Hide(); });
     panel.InstantHide();
     return panel;

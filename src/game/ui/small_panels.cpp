@@ -97,14 +97,11 @@ SmallPanel& SmallPanel::Create(UIBuilder& hud) {
         l->minFontSize = 26;
     }
 
-    const Sprites* shared = Sprites::Instance;
-    UIBuilder button = card.Child("Button").Anchor(Anchor::Top).Size(kButtonWidth, kButtonHeight)
-                           .WithImage(shared ? shared->ButtonSmallGreen : Icon("ButtonSmallGreen"), kWhite, true)
-                           .WithButton([&panel] { panel.ButtonClick(); });
-    button.button().transition = engine::ui::Transition::SpriteSwap;
-    button.button().pressedSprite = shared ? shared->ButtonSmallGreenPressed : Icon("ButtonSmallGreenPressed");
-    UIBuilder buttonText = button.Child("Text").Stretch(24, 0, 24, 10).WithLabel("", 52, TextAlign::Center, kWhite);
-    Quiet(buttonText).label().wordWrap = false;
+    ActionButton button = AddActionButton(card.Child("Button").Anchor(Anchor::Top).Size(kButtonWidth, kButtonHeight),
+                                          {.textLeft = 24, .textTop = 0, .textRight = 24, .textBottom = 10},
+                                          [&panel] { panel.ButtonClick(); });
+    UIBuilder& buttonText = button.text;
+    buttonText.label().wordWrap = false;
     buttonText.label().autoShrink = true;
 
     panel._curtain = &curtain.image();
@@ -119,7 +116,7 @@ SmallPanel& SmallPanel::Create(UIBuilder& hud) {
     panel.topRect_ = &top.rect();
     panel.imageRect_ = &picture.rect();
     panel.bottomRect_ = &bottom.rect();
-    panel.buttonRect_ = &button.rect();
+    panel.buttonRect_ = &button.face.rect();
     curtain.image().setEnabled(false);
     card.object().SetActive(false);
     root.object().SetActive(true);

@@ -79,11 +79,12 @@ UpgradeElement& BuildCell(UIBuilder parent, float y) {
     e._levelBar = &AddFillBar(cell.Child("LevelBar").Anchor(Anchor::BottomLeft).Pivot({0, 1}).Position(160, -14).Size(470, 16));
 
     // The buy button on the right, 220 × 110 (a thumb's width at the default zoom); the tick in its place at the top.
-    UIBuilder buy = cell.Child("Upgrade").Anchor(Anchor::Right).Position(-20, 0).Size(220, 110)
-                        .WithImage(Shared(&Sprites::ButtonSmallYellow), MyValues::ButtonNormalColor, true).WithButton();
-    e._upgradeButton = &buy.button();
-    e._upgradeButtonImage = &buy.image();
-    e._cost = &Text(buy.Child("Cost").Stretch(10, 6, 10, 12), 36, kInk, TextAlign::Center);
+    ActionButton buy = AddActionButton(cell.Child("Upgrade").Anchor(Anchor::Right).Position(-20, 0).Size(220, 110),
+                                       {.style = ButtonStyle::Yellow, .textSize = 36, .textColor = kInk, .textLeft = 10,
+                                        .textTop = 6, .textRight = 10, .textBottom = 12, .pressedSprite = false});
+    e._upgradeButton = buy.button;
+    e._upgradeButtonImage = buy.image;
+    e._cost = &OneLine(buy.text).label();
     e._cost->autoShrink = true;
     e._cost->minFontSize = 22;
     UIBuilder done = cell.Child("Completed").Anchor(Anchor::Right).Position(-80, 0).Size(100, 100).WithImage(Shared(&Sprites::Done));
