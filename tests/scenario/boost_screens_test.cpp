@@ -1,6 +1,7 @@
 // The boost screens in a window (SDL's offscreen driver): from a fresh data folder the boosts
 // button appears once a multiplier is in stock, and taps alone buy a x2 with gold through the
-// confirmation card and see it on the HUD's multiplier indicator, whose tap lists what runs;
+// confirmation card and see it on the HUD's multiplier indicator, whose tap lists what runs, and
+// two adverts watched through the advert-boost panel stack two spans;
 // reference images of the boosts panel, the confirmation, the running list and the advert boost.
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@ constexpr const char* kFirstOffer = "89 385";      // the x2 for 30 minutes, 7 g
 constexpr const char* kConfirmButton = "270 643";
 constexpr const char* kPanelClose = "487 218";
 constexpr const char* kMultiplierIndicator = "270 180";
+constexpr const char* kWatchButton = "270 875";     // on the advert-boost panel
 
 }  // namespace
 
@@ -68,9 +70,19 @@ TEST(BoostScreens, TapsAloneBuyAMultiplierWithGoldAndTheHudShowsItRunning) {
             "action open-advert-boost\nwait 1.5\n"
             "assert GUIManager.OpenPanels == DoubleBoostPanel\n"
             "screenshot " + shot("advert-boost-panel") + "\nframes 1\n"
+            // Two adverts watched to the end stack two spans of the advert boost.
+            "action watch-ad finished\n" +
+            tap + kWatchButton + "\nwait 7\n"
+            "assert MultipliersManager.AdsCount == 1\n"
+            "tap 270 120\nwait 0.5\n"
+            "action open-advert-boost\nwait 1.5\n"
+            "action watch-ad finished\n" +
+            tap + kWatchButton + "\nwait 7\n"
+            "assert MultipliersManager.AdsCount == 2\n"
+            "assert BoostsManager.BoostValue == 4\n"
             "quit\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_EQ(run.state["BoostIcons"]["MultiplierText"].get<std::string>(), "<sprite=11>2");
+    EXPECT_EQ(run.state["BoostIcons"]["MultiplierText"].get<std::string>(), "<sprite=11>4");  // the x2 and the advert boost
     ASSERT_EQ(run.state["MultipliersManager"]["Running"].size(), 1u);
     testing_support::CheckGoldens({{"boosts-panel", shot("boosts-panel")},
                                    {"boosts-confirm", shot("boosts-confirm")},
