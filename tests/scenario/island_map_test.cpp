@@ -90,33 +90,42 @@ TEST(IslandMapScenario, ReferenceImagesOfTheMapTheScreensAndTheNotificationPanel
     setenv("TARNVALE_FPS", "0", 1);
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // see window_test.cpp
     TempDir work;
-    const std::vector<std::string> names = {"notification-house", "notification-city", "map", "prestige", "stats"};
+    const std::vector<std::string> names = {"notification-house", "notification-gift", "notification-city", "map", "prestige", "stats"};
     auto shot = [&](const std::string& name) { return work / (name + ".png"); };
     const std::string script =
-        // Notices wait for the first mission (20 citizens) to be claimed.
         "frames 30\naction build-house\naction promote 30\nwait 2\n"
-        "assert NotificationsManager.PostponedCount > 0\n"
-        "action claim-mission\nwait 2\n"
+        // Notices wait for the first mission (twenty citizens): claimed, they show within a second.
+        "assert NotificationsManager.PendingCount == 0\n"
+        "action claim-mission\nwait 1.5\n"
         "assert NotificationsUI.Icons.0 == HouseCapacity\n" +
         std::string(kFirstIcon) + "wait 1\n"
         "screenshot " + shot(names[0]) + "\nframes 1\n" +
         kPanelOk + "wait 1\n"
         "assert NotificationsUI.Icons.0 != HouseCapacity\n"
+        // A store and a car bring an income, so the random gift is money.
+        "action add-money 1000\naction build-store\naction build-car\nwait 1.5\n"
+        "action give-gift random\nwait 1\n"
+        "assert NotificationsUI.Icons.1 == RandomGift\n"
+        "action tap-notification 1\nwait 1\n"
+        "screenshot " + shot(names[1]) + "\nframes 1\n"
+        "assert GiftsManager.RandomGiftsOffered == 1\n" +
+        kPanelOk + "wait 1\n"  // collected
+        "assert NotificationsManager.PendingCount == 1\n"
         "action add-money 1e9\n" +
-        Repeat("action build-house", 5) + Repeat("action build-store", 6) + Repeat("action build-car", 6) +
+        Repeat("action build-house", 5) + Repeat("action build-store", 5) + Repeat("action build-car", 5) +
         testing_support::ResearchEverythingSteps() + "action add-people 100000\nwait 2\n"
-        // Under the stores' and the car parks' warnings: the help notice (all is bought), then the unlock.
+        // Under the stores' warning: the help notice (all is bought), then the unlock.
+        "assert NotificationsUI.Icons.1 == UpgradeCity\n"
         "assert NotificationsUI.Icons.2 == UpgradeCity\n"
-        "assert NotificationsUI.Icons.3 == UpgradeCity\n"
-        "action tap-notification 3\nwait 1\n"
-        "screenshot " + shot(names[1]) + "\nframes 1\n" +
+        "action tap-notification 2\nwait 1\n"
+        "screenshot " + shot(names[2]) + "\nframes 1\n" +
         "tap 375 635\nwait 1\n"  // the panel's right button opens the map
         "assert IslandMap.MapActive == true\n"
-        "screenshot " + shot(names[2]) + "\nframes 1\n"
-        "action open-prestige\nwait 1\n"
         "screenshot " + shot(names[3]) + "\nframes 1\n"
-        "action open-stats\nwait 1\n"
+        "action open-prestige\nwait 1\n"
         "screenshot " + shot(names[4]) + "\nframes 1\n"
+        "action open-stats\nwait 1\n"
+        "screenshot " + shot(names[5]) + "\nframes 1\n"
         "quit\n";
     const auto run = RunTarnvale({"--data-dir", work.path().string(), "--size", "540x960", "--seed", "7", "--fixed-dt",
                                   "0.016666666666666666", "--wall-clock", "2026-03-01T09:00:00Z", "--uptime", "5000",

@@ -20,7 +20,6 @@
 #include "game/core/economy_tables.h"
 #include "game/core/game_init.h"
 #include "game/core/missions_data.h"
-#include "game/core/missions_manager.h"
 #include "game/progression/upgrades_data.h"
 #include "game/core/startup_loader.h"
 #include "game/persistence/save_manager.h"
@@ -38,7 +37,6 @@
 #include "game/ui/message_system.h"
 #include "game/ui/message_ui.h"
 #include "game/ui/mission_panel.h"
-#include "game/ui/notifications_manager.h"
 #include "game/ui/upgrades_panel.h"
 #include "game/world/city_layout.h"
 #include "game/world/city_scene.h"
@@ -186,8 +184,6 @@ void Boot(engine::App& app) {
         if (MissionPanel::Instance->hidden()) MissionPanel::Instance->Show();
         return {};
     });
-    // Notices that may wait are held back until the first mission is claimed.
-    NotificationsManager::FirstMissionPending = [] { return !MissionsManager::FirstMissionCompleted(); };
     SaveManager::RequestCityChange = [](int32_t cityId) {
         if (CityManager::instance) CityManager::instance->LoadCityFromCloud(cityId);
     };

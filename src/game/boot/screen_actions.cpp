@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/app/app.h"
+#include "game/progression/gifts_manager.h"
 #include "game/progression/zeb_reward.h"
 #include "game/ui/city_screens.h"
 #include "game/ui/daily_reward_panel.h"
@@ -71,6 +72,15 @@ void RegisterScreenActions(engine::App& app) {
         NotificationIcon* icon = NotificationsUI::Instance->IconAt(*index);
         if (!icon) return "there is no notification icon " + args[0];
         icon->ShowPanel();
+        return {};
+    });
+    app.RegisterAction("give-gift", [](const Args& args) -> std::string {
+        if (!GiftsManager::instance) return "no city is loaded";
+        if (args.size() != 1 || (args[0] != "random" && args[0] != "advert")) return "expected random or advert";
+        if (args[0] == "random")
+            GiftsManager::instance->GiveRandomGift();
+        else
+            GiftsManager::instance->GiveRewardedAd();
         return {};
     });
     app.RegisterAction("give-reward", [](const Args& args) -> std::string {

@@ -18,6 +18,7 @@
 #include "game/progression/daily_reward_manager.h"
 #include "game/progression/multipliers_manager.h"
 #include "game/progression/offline_manager.h"
+#include "game/progression/gifts_manager.h"
 #include "game/progression/parcel_manager.h"
 #include "game/progression/plane_manager.h"
 #include "game/progression/upgrades_manager.h"
@@ -49,6 +50,7 @@ void BuildCityWorld(engine::Scene& scene) {
     AddManager<OfflineManager>(root, "OfflineManager");
     AddManager<ParcelManager>(root, "ParcelManager");
     AddManager<PlaneManager>(root, "PlaneManager");
+    AddManager<GiftsManager>(root, "GiftsManager");
     AddManager<MissionsManager>(root, "MissionsManager");  // last: it reads the others' counters
     scene.CreateObject("Data").AddComponent<Data>();
 }

@@ -24,9 +24,9 @@
 #include "game/core/prestidge_manager.h"
 #include "game/core/sprite_index.h"
 #include "game/platform/sfx_manager.h"
-#include "game/ui/curtain.h"
 #include "game/ui/gui_manager.h"
 #include "game/ui/hud_style.h"
+#include "game/ui/loading_screens.h"
 #include "game/ui/message_system.h"
 #include "game/ui/notifications_ui.h"
 #include "game/ui/small_panels.h"
@@ -250,12 +250,6 @@ void IslandMap::awake() {
     Publish(Instance);
     // Another panel opening, the back key or a tap beside: the map closes like any panel.
     Listen(GUIManager::OnPanelShow, [this] { Hide(); });
-    // The move is over once the next city has started: the loading curtain goes.
-    Listen(CityManager::CityLoaded, [this] {
-        if (!moving_) return;
-        moving_ = false;
-        if (GUIManager::Instance && GUIManager::Instance->curtain) GUIManager::Instance->curtain->HideCurtain();
-    });
 }
 
 bool IslandMap::MapActive() const { return _panel && _panel->activeSelf(); }
@@ -335,8 +329,10 @@ void IslandMap::StartInNewCity() {
 
 engine::Routine IslandMap::MoveToNextCity() {
     Hide();
-    moving_ = true;
-    if (GUIManager::Instance && GUIManager::Instance->curtain) GUIManager::Instance->curtain->ShowCurtain(nullptr, true);
+    // The loading message from the press on; it goes once the next city runs.
+    const City* next = CityManager::instance ? CityManager::instance->NextCity() : nullptr;
+    if (LoadingUI::Instance && next)
+        LoadingUI::Instance->ShowLoadingMessage(engine::Format(engine::Term("City_Loading"), "\n" + next->Name), true);
     co_await engine::Seconds(0.4);
     if (CityManager::instance) CityManager::instance->CityPrestideUp();
     _disableButton = false;

@@ -96,7 +96,6 @@ private:
     engine::Routine MoveToNextCity();
 
     engine::RoutineHandle refresh_;
-    bool moving_ = false;
 };
 
 // The HUD's button that opens the map; its badge is up once the next city can be started.

@@ -8,6 +8,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/sched/waits.h"
 #include "engine/time/game_time.h"
+#include "game/core/missions_manager.h"
 #include "services/locator.h"
 
 namespace game {
@@ -31,6 +32,8 @@ const char* NotificationTypeName(NotificationType type) {
     }
     return "Unknown";
 }
+
+bool NotificationsManager::FirstMissionOfTheChainPending() { return !MissionsManager::FirstMissionCompleted(); }
 
 void NotificationsManager::awake() {
     Publish(Instance);

@@ -41,9 +41,10 @@ public:
 class NotificationsManager : public engine::Component, public services::Notifications, public engine::IStateDump {
 public:
     static inline NotificationsManager* Instance = nullptr;
-    // Answers whether the current city's first mission is still to be claimed; installed by the
-    // missions once they exist. Without it nothing is held back.
-    static inline std::function<bool()> FirstMissionPending;
+    // Whether the first mission is still to be claimed: false without a mission chain (nothing is
+    // then held back). Tests may put another answer here.
+    static bool FirstMissionOfTheChainPending();
+    static inline std::function<bool()> FirstMissionPending = &FirstMissionOfTheChainPending;
 
     static inline engine::Event<const Notification&> OnNotificationAdded;
     static inline engine::Event<const Notification&> OnNotificationRemoved;

@@ -20,11 +20,14 @@
 #include "game/core/city_manager.h"
 #include "game/core/numbers_tools.h"
 #include "game/core/sprite_index.h"
+#include "game/platform/ads_manager.h"
 #include "game/platform/haptic_feedback.h"
 #include "game/platform/sfx_manager.h"
 #include "game/ui/gui_manager.h"
 #include "game/ui/hud_style.h"
+#include "game/progression/gifts_manager.h"
 #include "game/ui/island_map.h"
+#include "game/ui/message_ui.h"
 #include "game/ui/small_panels.h"
 #include "game/ui/sprites.h"
 #include "game/ui/widgets.h"
@@ -352,15 +355,25 @@ void NotificationPanel::OKButtonClick() {
     SfxManager::Play("UIButtonTouch");
     const NotificationType type = type_;
     std::optional<ZebReward> reward = object_.Reward;
+    if (type == NotificationType::RewardedAd && !AdsManager::CanShowRewarded()) {
+        // No advert to watch: the offer stays open and the player is told why nothing happens.
+        if (MessageUI::Instance) MessageUI::Instance->ShowMessage(engine::Term("Nots_NoAdvert"));
+        return;
+    }
     // Closed first: the action may open another panel (the map) that must stay open.
     Hide();
     switch (type) {
         case NotificationType::RandomGift:
-            if (reward) reward->GiveReward(true, false);
+            if (reward) {
+                if (GiftsManager::instance)
+                    GiftsManager::instance->CollectRandomGift(*reward);
+                else
+                    reward->GiveReward(true, false);
+            }
             HapticFeedback::Trigger(FeedbackType::Success);
             break;
         case NotificationType::RewardedAd:
-            engine::Log("Rewarded gift: no advert service");
+            if (reward && GiftsManager::instance) GiftsManager::instance->ShowRewardedAd(*reward);
             break;
         case NotificationType::UpgradeCity:
             if (IslandMap::Instance) IslandMap::Instance->Show();

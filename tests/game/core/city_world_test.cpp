@@ -24,7 +24,7 @@ TEST_F(CityWorldTest, TheManagersLoadInDependencyOrderUnderTheSaveableRoot) {
     EXPECT_EQ(names, (std::vector<std::string>{"UpgradesManager", "CityManager", "GameManager", "GoldManager", "PeopleManager",
                                                "HousesManager", "BusinessesManager", "VehiclesManager", "PrestidgeManager",
                                                "MultipliersManager", "BoostsManager", "DailyRewardManager", "OfflineManager", "ParcelManager",
-                                               "PlaneManager", "MissionsManager"}));
+                                               "PlaneManager", "GiftsManager", "MissionsManager"}));
     EXPECT_NE(scene->FindRoot("Data"), nullptr);
     EXPECT_TRUE(SaveManager::Instance->Loaded());
     // Loading went through the city manager before the houses: they hold city 0's slots.

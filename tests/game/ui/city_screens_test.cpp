@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -18,6 +19,8 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/label.h"
 #include "game/core/game_manager.h"
+#include "game/core/missions_manager.h"
+#include "game/platform/notifications.h"
 #include "game/core/numbers_tools.h"
 #include "game/ui/city_screens.h"
 #include "game/ui/gui_manager.h"
@@ -200,4 +203,23 @@ TEST_F(MapScreensTest, TheStatisticsReplaceTheOpenPanelAndToggle) {
     EXPECT_EQ(stats.cityPurchasesMadeDescText->text, "Town 0 PURCHASES MADE");
     stats.ShowStatsPanel();
     EXPECT_TRUE(stats.hidden());
+}
+
+// With the mission chain there, a notice waits until the first mission is claimed, then shows
+// within a second.
+TEST_F(MapScreensTest, NoticesWaitForTheFirstMissionOfTheChain) {
+    MissionsManager* missions = MissionsManager::instance;
+    ASSERT_NE(missions, nullptr);
+    ASSERT_NE(missions->FirstMission(), nullptr);
+    ASSERT_FALSE(missions->FirstMission()->Completed);
+    NotificationsManager& notices = *NotificationsManager::Instance;
+    ShowNotification(NotificationType::HouseCapacity, "full", true);
+    stepper.RunFor(3);
+    EXPECT_TRUE(notices.Notifications().empty());
+    missions->Missions.front().Complete();
+    stepper.RunFor(1.05);
+    const auto& shown = notices.Notifications();
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const Notification& n) {
+        return n.notificationType == NotificationType::HouseCapacity && n.notificationObject.Text == "full";
+    }));
 }

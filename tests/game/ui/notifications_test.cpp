@@ -25,6 +25,7 @@
 #include "game/platform/notifications.h"
 #include "game/ui/gui_manager.h"
 #include "game/ui/island_map.h"
+#include "game/ui/message_ui.h"
 #include "services/locator.h"
 #include "support/frame_stepper.h"
 #include "support/recording_services.h"
@@ -53,7 +54,7 @@ protected:
         stepper.RunFor(0.2);
     }
     void TearDown() override {
-        NotificationsManager::FirstMissionPending = nullptr;
+        NotificationsManager::FirstMissionPending = &NotificationsManager::FirstMissionOfTheChainPending;
         engine::Tweens::KillAll();
         engine::Gestures::Reset();
         engine::ui::Canvas::SetScreenSize(1080, 1920);
@@ -260,4 +261,20 @@ TEST_F(NotificationsTest, TheBadgeShowsACountABareDotOrKeepsItsLabel) {
     }
     badge.UnNotify();
     EXPECT_FALSE(badge.Shown());
+}
+
+// The advert gift's button with no advert ready: the offer stays open, the player reads why.
+TEST_F(NotificationsTest, AnAdvertGiftWithoutAnAdvertStaysAndSaysSo) {
+    manager().ShowNotification(T::RewardedAd, {{}, ZebReward(RewardType::Gold, 12)}, true);
+    column().IconAt(0)->ShowPanel();
+    recorded.adverts.mediation.Ready = false;
+    panel().OKButtonClick();
+    EXPECT_TRUE(panel().IsActive());
+    EXPECT_EQ(Pending(), (std::vector<T>{T::RewardedAd}));
+    ASSERT_NE(MessageUI::Instance, nullptr);
+    EXPECT_TRUE(MessageUI::Instance->Showing());
+    recorded.adverts.mediation.Ready = true;
+    panel().OKButtonClick();
+    EXPECT_FALSE(panel().IsActive());
+    EXPECT_TRUE(manager().Notifications().empty());
 }
