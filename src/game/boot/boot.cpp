@@ -32,6 +32,7 @@
 #include "game/ui/small_panels.h"
 #include "game/ui/interstitial_curtain.h"
 #include "game/ui/loading_screens.h"
+#include "game/ui/promote_extend_area.h"
 #include "game/ui/promote_reminder.h"
 #include "game/ui/reward_effects.h"
 #include "game/ui/message_system.h"
@@ -100,6 +101,7 @@ void Boot(engine::App& app) {
         GUIManager& hud = GUIManager::Create(&scene);
         CreateRewardEffects(&scene, hud.object());
         PromoteButtonReminder::AddTo(hud);
+        PromoteButtonExtendArea::AddTo(hud);
         engine::DontDestroyOnLoad(hud.object());
         InterstitialCurtain::Create(&scene);
         LoadingUI::Create(&scene);
