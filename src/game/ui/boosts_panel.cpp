@@ -67,14 +67,13 @@ OfferTile AddTile(UIBuilder tile, const engine::render::Sprite& picture, std::fu
     t.mainText = &Text(tile.Child("Main").Anchor(Anchor::StretchTop).Position(0, 114).Size(-16, 56), 46, kInk);
     t.timeText = &Text(tile.Child("Time").Anchor(Anchor::StretchTop).Position(0, 168).Size(-16, 38), 34, kSoftInk);
     // 110 high: 55 px on a phone-sized window, above the smallest comfortable touch.
-    UIBuilder button = tile.Child("Buy").Anchor(Anchor::Bottom).Position(0, -12).Size(200, 110)
-                           .WithImage(Shared(&Sprites::ButtonSmallYellow), kWhite, true).WithButton();
-    button.button().transition = engine::ui::Transition::SpriteSwap;
-    t.button = &button.button();
-    t.buttonImage = &button.image();
-    t.buttonText = &Text(button.Child("Text").Stretch(10, 6, 10, 16), 40, kWhite);
-    Paint(t, false);
-    button.button().OnClick.Subscribe(std::move(onTap));
+    ActionButton button = AddActionButton(tile.Child("Buy").Anchor(Anchor::Bottom).Position(0, -12).Size(200, 110),
+                                          {.style = ButtonStyle::Yellow, .textSize = 40, .textLeft = 10, .textTop = 6,
+                                           .textRight = 10, .textBottom = 16},
+                                          std::move(onTap));
+    t.button = button.button;
+    t.buttonImage = button.image;
+    t.buttonText = &OneLine(button.text).label();
     return t;
 }
 
@@ -342,14 +341,11 @@ DoubleBoostPanel& DoubleBoostPanel::Create(UIBuilder& hud) {
     panel._firstDescription = &Text(card.Child("First").Anchor(Anchor::StretchTop).Position(0, 420).Size(-96, 100), 60, kInk);
     panel._secondDescription = &FittedText(card.Child("Second").Anchor(Anchor::StretchTop).Position(0, 540).Size(-96, 150)
                                                .WithLabel("", 44, TextAlign::Center, kSoftInk));
-    UIBuilder button = card.Child("Watch").Anchor(Anchor::Bottom).Position(0, -50).Size(560, 170)
-                           .WithImage(Shared(&Sprites::ButtonSmallYellow), kWhite, true).WithButton();
-    button.button().transition = engine::ui::Transition::SpriteSwap;
-    button.button().pressedSprite = Shared(&Sprites::ButtonSmallYellowPressed);
-    panel._button = &button.button();
-    panel._buttonImage = &button.image();
-    panel._buttonText = &Text(button.Child("Text").Stretch(20, 10, 20, 22), 50, kWhite);
-    button.button().OnClick.Subscribe([&panel] { panel.Watch(); });
+    ActionButton button = AddActionButton(card.Child("Watch").Anchor(Anchor::Bottom).Position(0, -50).Size(560, 170),
+                                          {.style = ButtonStyle::Yellow, .textSize = 50}, [&panel] { panel.Watch(); });
+    panel._button = button.button;
+    panel._buttonImage = button.image;
+    panel._buttonText = &OneLine(button.text).label();
     panel._panel = &card.object();
     frame.close->OnClick.Subscribe([&panel] { panel.Hide(); });
     panel.InstantHide();
