@@ -1,7 +1,7 @@
 // The frames around opening a panel over city 0, as a player sees them: a tap on a house asks for the
-// building panel, the research button opens the research screen (its cells read afresh), and the panel
-// slides in over the city in 0.4 s. Reports the slowest frame of the opening and the mean, at
-// 540 × 960 under SDL's offscreen driver; run it pinned to two cores with scripts/bench-hud Panel|Research.
+// building panel, the research button opens the research screen (its cells read afresh), the map button
+// opens the island map (its islands and figures read afresh), and the panel slides in over the city in 0.4 s. Reports the slowest frame of the opening and the mean, at
+// 540 × 960 under SDL's offscreen driver; run it pinned to two cores with scripts/bench-hud "Panel|Research|IslandMap".
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
@@ -33,6 +33,7 @@
 #include "game/persistence/save_manager.h"
 #include "game/persistence/zeb_time.h"
 #include "game/ui/gui_manager.h"
+#include "game/ui/island_map.h"
 #include "game/ui/upgrades_panel.h"
 #include "game/world/building_requests.h"
 #include "game/world/city_layout.h"
@@ -130,10 +131,15 @@ void OpenHousePanel() { game::BuildingPanelRequests::RequestHouse(100); }
 void OpenResearch() {
     if (game::UpgradesPanel::Instance) game::UpgradesPanel::Instance->Show();
 }
+void OpenMap() {
+    if (game::IslandMap::Instance) game::IslandMap::Instance->Show();
+}
 void BM_BuildingPanelOpening(benchmark::State& state) { PanelOpening(state, true, OpenHousePanel); }
 void BM_BuildingPanelOpeningNoShadows(benchmark::State& state) { PanelOpening(state, false, OpenHousePanel); }
 void BM_ResearchScreenOpening(benchmark::State& state) { PanelOpening(state, true, OpenResearch); }
 void BM_ResearchScreenOpeningNoShadows(benchmark::State& state) { PanelOpening(state, false, OpenResearch); }
+void BM_IslandMapOpeningNoShadows(benchmark::State& state) { PanelOpening(state, false, OpenMap); }
+BENCHMARK(BM_IslandMapOpeningNoShadows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_BuildingPanelOpening)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_BuildingPanelOpeningNoShadows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_ResearchScreenOpening)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
