@@ -49,10 +49,7 @@ engine::ui::Label& Text(UIBuilder b, float size, Color colour) { return OneLine(
 
 // The yellow price button or the green "Use" one.
 void Paint(OfferTile& tile, bool green) {
-    const Sprites* s = Sprites::Instance;
-    if (!s || !tile.button) return;
-    tile.buttonImage->sprite = green ? s->ButtonSmallGreen : s->ButtonSmallYellow;
-    tile.button->pressedSprite = green ? s->ButtonSmallGreenPressed : s->ButtonSmallYellowPressed;
+    if (tile.button) SetButtonStyle(*tile.button, *tile.buttonImage, green ? ButtonStyle::Green : ButtonStyle::Yellow);
 }
 
 // A tile of the grid: a pale cell with a picture, the main text, the time and a buy button.

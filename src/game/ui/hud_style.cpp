@@ -67,24 +67,29 @@ PanelFrame AddPanelFrame(UIBuilder card, const std::string& title, const PanelFr
 
 ActionButton AddActionButton(UIBuilder face, const ActionButtonLook& look, std::function<void()> onClick) {
     const Sprites* shared = Sprites::Instance;
-    auto pick = [shared](Sprite Sprites::*member) { return shared ? shared->*member : Sprite{}; };
-    Sprite normal, pressed;
-    switch (look.style) {
-        case ButtonStyle::Green: normal = pick(&Sprites::ButtonSmallGreen); pressed = pick(&Sprites::ButtonSmallGreenPressed); break;
-        case ButtonStyle::Yellow: normal = pick(&Sprites::ButtonSmallYellow); pressed = pick(&Sprites::ButtonSmallYellowPressed); break;
-        case ButtonStyle::White: normal = pick(&Sprites::ButtonSmallWhite); break;  // it has no pressed sprite: it tints
-    }
-    face.WithImage(normal, kWhite, true).WithButton(std::move(onClick));
+    face.WithImage(Sprite{}, kWhite, true).WithButton(std::move(onClick));
     engine::ui::Button& button = face.button();
-    if (look.pressedSprite && look.style != ButtonStyle::White) {
-        button.transition = engine::ui::Transition::SpriteSwap;
-        if (shared) button.pressedSprite = pressed;
-    }
+    // The white button has no pressed sprite: it keeps the tint.
+    if (look.pressedSprite && look.style != ButtonStyle::White) button.transition = engine::ui::Transition::SpriteSwap;
+    SetButtonStyle(button, face.image(), look.style);
     if (look.disabledSprite && shared) button.disabledSprite = shared->ButtonSmallYellosDisabled;
     UIBuilder text = face.Child("Text").Stretch(look.textLeft, look.textTop, look.textRight, look.textBottom)
                          .WithLabel("", look.textSize, TextAlign::Center, look.textColor);
     Quiet(text);
     return ActionButton{face, text, &button, &face.image(), &text.label()};
+}
+
+void SetButtonStyle(engine::ui::Button& button, engine::ui::Image& image, ButtonStyle style) {
+    const Sprites* s = Sprites::Instance;
+    if (!s) return;
+    switch (style) {
+        case ButtonStyle::Green: image.sprite = s->ButtonSmallGreen; break;
+        case ButtonStyle::Yellow: image.sprite = s->ButtonSmallYellow; break;
+        case ButtonStyle::White: image.sprite = s->ButtonSmallWhite; break;
+    }
+    if (button.transition != engine::ui::Transition::SpriteSwap) return;
+    if (style == ButtonStyle::Green) button.pressedSprite = s->ButtonSmallGreenPressed;
+    if (style == ButtonStyle::Yellow) button.pressedSprite = s->ButtonSmallYellowPressed;
 }
 
 }  // namespace game::hud

@@ -138,4 +138,8 @@ struct ActionButton {
 // Without the game's sprites (some tests) the face is a plain fill.
 ActionButton AddActionButton(engine::ui::UIBuilder face, const ActionButtonLook& look = {}, std::function<void()> onClick = {});
 
+// Paints an action button in another style: its sprite, and its pressed sprite when pressing swaps
+// (a boosts tile's yellow price turning into the green "Use"). Without the game's sprites it does nothing.
+void SetButtonStyle(engine::ui::Button& button, engine::ui::Image& image, ButtonStyle style);
+
 }  // namespace game::hud
