@@ -324,10 +324,10 @@ const std::vector<RowSpec> kEpicRows = {
     {120, "MorePrestige", RV::E_MorePrestigeWhenPrestige, UT::IncreasePercent, 5, 10, 0, 1, 1, "PrestigePoints", "", false},
 };
 
-std::vector<S_Upgrade> Rows(const std::vector<RowSpec>& specs) {
+std::vector<S_Upgrade> Rows(const std::vector<RowSpec>& rowSpecs) {
     std::vector<S_Upgrade> rows;
     int order = 0;
-    for (const RowSpec& r : specs) {
+    for (const RowSpec& r : rowSpecs) {
         S_Upgrade u;
         u.ID = r.id;
         u.DisplayOrder = order++;

@@ -22,15 +22,15 @@ namespace fs = std::filesystem;
 
 // The samples of a 16-bit mono 22,050 Hz WAV file, scaled to [-1, 1]; empty (with a failure) else.
 std::vector<double> ReadClip(const fs::path& file) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav;
     Uint8* data = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV(file.string().c_str(), &spec, &data, &bytes)) {
+    if (!SDL_LoadWAV(file.string().c_str(), &wav, &data, &bytes)) {
         ADD_FAILURE() << file << ": " << SDL_GetError();
         return {};
     }
     std::vector<double> out;
-    if (spec.format == AUDIO_S16LSB && spec.channels == 1 && spec.freq == 22050) {
+    if (wav.format == AUDIO_S16LSB && wav.channels == 1 && wav.freq == 22050) {
         const auto* s = reinterpret_cast<const int16_t*>(data);
         for (Uint32 i = 0; i < bytes / 2; ++i) out.push_back(s[i] / 32767.0);
     } else {
