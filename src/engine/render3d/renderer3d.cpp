@@ -363,6 +363,10 @@ const FrameStats& Renderer3D::DrawFrame(int width, int height) {
     width = std::max(1, width);
     height = std::max(1, height);
     Camera::SetScreenSize(width, height);
+    if (canvasCovered && canvasCovered()) {
+        stats_.covered = true;
+        return stats_;
+    }
     Camera* camera = Camera::main();
     if (!camera || !render::HasGLContext()) return stats_;
     if (!gpuTried_) {

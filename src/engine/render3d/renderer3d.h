@@ -17,6 +17,7 @@ struct FrameStats {
     bool shadowPass = false;   // a shadow map was drawn this frame
     int shadowCasters = 0;     // renderers drawn into the shadow map (one draw call each)
     int shadowTriangles = 0;
+    bool covered = false;      // skipped: an opaque screen covered the whole canvas
 };
 
 // Draws with OpenGL 3.3 core (the shaders also suit OpenGL ES 3). Main thread only.
@@ -35,11 +36,16 @@ public:
 
     // The settings toggle.
     static inline bool shadowsEnabled = true;
+    // Asked at every frame when set: true while an opaque screen of the interface covers the whole
+    // canvas, so nothing of the 3D pass could be seen and it is skipped with its shadow pass. The
+    // interface installs it; the engine knows no screen.
+    static inline bool (*canvasCovered)() = nullptr;
 
     // Draws over the current `width` × `height` target (bound framebuffer, cleared by the caller),
     // through Camera::main(), and sets the cameras' screen size. Nothing without a camera or a GL
     // context. Leaves depth testing, culling and polygon offset off, the framebuffer and viewport as
-    // it found them, and no program or vertex array bound, for the 2D pass that follows.
+    // it found them, and no program or vertex array bound, for the 2D pass that follows. Draws nothing
+    // (and says `covered`) while `canvasCovered` answers true.
     const FrameStats& DrawFrame(int width, int height);
     const FrameStats& lastFrame() const { return stats_; }
 

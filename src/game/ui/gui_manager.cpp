@@ -10,6 +10,7 @@
 #include "engine/input/gestures.h"
 #include "engine/l10n/localization.h"
 #include "engine/render/icon_sheet.h"
+#include "engine/render3d/renderer3d.h"
 #include "engine/scene/find.h"
 #include "engine/sched/waits.h"
 #include "engine/scene/object.h"
@@ -125,6 +126,7 @@ void GUIManager::HideAllPanels() {
 void GUIManager::awake() {
     Publish(Instance);
     BuildingPanelRequests::CityCovered = &GUIManager::SomePanelActive;
+    engine::render3d::Renderer3D::canvasCovered = &GUIManager::CanvasCovered;
     Build();
     Listen(CityManager::CityLoaded, [this] { SetupUI(); });
     // A reward's message goes to the centre message.
@@ -155,7 +157,12 @@ void GUIManager::start() {
     StartRoutine(EarningsLoop(), engine::RoutineOptions{engine::Segment::SlowUpdate, "", true});
 }
 
-void GUIManager::onDestroy() { ZebReward::ShowMessage = nullptr; }
+void GUIManager::onDestroy() {
+    ZebReward::ShowMessage = nullptr;
+    engine::render3d::Renderer3D::canvasCovered = nullptr;
+}
+
+bool GUIManager::CanvasCovered() { return IslandMap::Instance && IslandMap::Instance->CoversCanvas(); }
 
 void GUIManager::Build() {
     UIBuilder hud(object());

@@ -47,6 +47,9 @@ public:
 
     // True while a panel is open.
     static bool SomePanelActive() { return somePanelActive_; }
+    // True while an opaque screen covers the whole canvas (the island map, fully shown): the renderer
+    // then skips the city behind it.
+    static bool CanvasCovered();
     static void FireOnPanelShow();
     static void FireOnPanelActive();
     static void FireOnPanelHide();

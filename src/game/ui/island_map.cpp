@@ -254,6 +254,8 @@ void IslandMap::awake() {
 
 bool IslandMap::MapActive() const { return _panel && _panel->activeSelf(); }
 
+bool IslandMap::CoversCanvas() const { return _panel && _panel->activeInHierarchy(); }
+
 void IslandMap::Show() {
     if (PeopleManager::Instance && PeopleManager::Instance->People() > 0) engine::Prefs::Current().SetString(kMapShownKey, "kfas");
     if (MessageSystem::Instance) MessageSystem::Instance->HideHand();

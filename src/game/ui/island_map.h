@@ -78,6 +78,9 @@ public:
     static IslandMap& Create(engine::ui::UIBuilder& hud);
 
     bool MapActive() const;
+    // The sea is opaque over the whole canvas and the map has no slide: shown, it hides everything
+    // behind it (the HUD canvas drawn with it).
+    bool CoversCanvas() const;
     void Show();
     void Hide();
     void RefreshData();

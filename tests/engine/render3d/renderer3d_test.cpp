@@ -103,6 +103,29 @@ TEST_F(Renderer3DTest, RedBoxOnGreenPlane) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// While the interface says an opaque screen covers the canvas, neither the scene nor its shadow map
+// is drawn and the target keeps its clear colour; the next uncovered frame draws again.
+TEST_F(Renderer3DTest, ACoveredCanvasSkipsTheSceneAndItsShadows) {
+    Renderer3D::shadowsEnabled = true;
+    static bool covered = true;
+    Renderer3D::canvasCovered = [] { return covered; };
+    window_->BeginFrame(0, 0, 1);
+    const FrameStats skipped = Renderer3D::Instance().DrawFrame(kW, kH);
+    EXPECT_TRUE(skipped.covered);
+    EXPECT_EQ(skipped.drawCalls, 0);
+    EXPECT_FALSE(skipped.shadowPass);
+    EXPECT_EQ(skipped.shadowCasters, 0);
+    EXPECT_EQ(Pixel(kW / 2, kH / 2), (std::array<int, 3>{0, 0, 255}));
+
+    covered = false;
+    const FrameStats drawn = Draw();
+    EXPECT_FALSE(drawn.covered);
+    EXPECT_EQ(drawn.drawCalls, 2);
+    EXPECT_TRUE(drawn.shadowPass);
+    EXPECT_GT(Pixel(kW / 2, kH / 2)[0], 150);  // the red box again
+    Renderer3D::canvasCovered = nullptr;
+}
+
 TEST_F(Renderer3DTest, ShadowsDarkenThePlaneBehindTheBoxOnlyWhenOn) {
     const glm::vec3 inShadow(0, 0, 1.6f), open(0, 0, -3.0f);  // beyond the box's +Z face; on the lit side
 

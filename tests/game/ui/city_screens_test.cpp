@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/input/gestures.h"
+#include "engine/render3d/renderer3d.h"
 #include "engine/scene/find.h"
 #include "engine/scene/lifecycle.h"
 #include "engine/scene/object.h"
@@ -192,6 +193,29 @@ TEST_F(MapScreensTest, ThePrestigeButtonNeedsTenPointsAndShowsTheBonusPoints) {
 }
 
 // The statistics close the panel that is open; a second call closes them.
+// The opaque map stops the city from being drawn behind it, but only while it is shown: a panel
+// sliding in over the city (which closes the map) and the city after the map closes are drawn.
+TEST_F(MapScreensTest, TheCityIsNotDrawnBehindTheOpenMapOnly) {
+    auto cityPassSkipped = [] { return engine::render3d::Renderer3D::Instance().DrawFrame(540, 960).covered; };
+    EXPECT_FALSE(cityPassSkipped());
+    map().Show();
+    stepper.Frames(1);
+    EXPECT_TRUE(cityPassSkipped());
+    stepper.RunFor(1.5);  // its refresh runs: still covered
+    EXPECT_TRUE(cityPassSkipped());
+
+    PrestidgePanel::Instance->Show();  // slides in; the map closes
+    stepper.Frames(2);
+    EXPECT_FALSE(PrestidgePanel::Instance->hidden());
+    EXPECT_FALSE(cityPassSkipped());
+    GUIManager::HideAllPanels();
+
+    map().Show();
+    EXPECT_TRUE(cityPassSkipped());
+    map().Hide();
+    EXPECT_FALSE(cityPassSkipped());
+}
+
 TEST_F(MapScreensTest, TheStatisticsReplaceTheOpenPanelAndToggle) {
     StatsPanel& stats = *StatsPanel::Instance;
     PrestidgePanel::Instance->Show();
