@@ -29,6 +29,7 @@
 #include "game/ui/boost_icons.h"
 #include "game/ui/boosts_panel.h"
 #include "game/ui/building_panel.h"
+#include "game/ui/button_column.h"
 #include "game/ui/city_screens.h"
 #include "game/ui/island_map.h"
 #include "game/ui/notifications_ui.h"
@@ -210,12 +211,14 @@ void GUIManager::Build() {
         return b;
     };
     const float buttonsTop = kBarTop + kBarHeight + 30;
-    UIBuilder menu = roundButton("MenuButton", buttonsTop, "");
+    engine::SceneObject* menuShadow = nullptr;
+    engine::SceneObject* bankShadow = nullptr;
+    UIBuilder menu = roundButton("MenuButton", buttonsTop, "", &menuShadow);
     for (int i = -1; i <= 1; ++i)  // three bars: the usual menu sign
         menu.Child("Bar" + std::to_string(i + 1)).Position(0, 18.0f * static_cast<float>(i)).Size(56, 9).WithImage(kWhite)
             .image().raycastTarget = false;  // taps go to the button
     menuButton = &menu.button();
-    bankButton = &roundButton("BankButton", buttonsTop + 160, Tag(SpriteIndex::Gold)).button();
+    bankButton = &roundButton("BankButton", buttonsTop + 160, Tag(SpriteIndex::Gold), &bankShadow).button();
     // The research button, with a badge counting the research the player can afford now.
     engine::SceneObject* researchShadow = nullptr;
     UIBuilder researchButton = roundButton("ResearchButton", buttonsTop + 320, Tag(SpriteIndex::Research), &researchShadow);
@@ -275,10 +278,20 @@ void GUIManager::Build() {
     ToDoPanel::Create(hud);
     // The notification icons down the left side, the map button under the research on the right.
     NotificationsUI::Create(hud);
-    MapButton::Create(hud, buttonsTop + 480);
+    MapButton& mapButton = MapButton::Create(hud, buttonsTop + 480);
     missionIcon = &MissionIcon::Create(hud, buttonsTop + 640);  // under the map button
     BoostIcons::Create(hud, boostButtons);
-    DailyRewardButton::Create(hud, buttonsTop + 980);  // under the boosts
+    DailyRewardButton& dailyButton = DailyRewardButton::Create(hud, buttonsTop + 980);  // under the boosts
+    // The research, boosts, advert boost and daily buttons wait to be shown: the visible ones close up.
+    ButtonColumn& column = hud.Add<ButtonColumn>();
+    column.Add(menu.object(), {&menu.object(), menuShadow});
+    column.Add(bankButton->object(), {&bankButton->object(), bankShadow});
+    column.Add(researchButton.object(), {&researchButton.object(), researchShadow});
+    column.Add(mapButton.object(), {&mapButton.object()});
+    column.Add(missionIcon->object(), {&missionIcon->object()});
+    column.Add(boostsButton.object(), {&boostsButton.object(), boostButtons.boostsShadow});
+    column.Add(doublerButton.object(), {&doublerButton.object(), boostButtons.doublerShadow}, true);
+    column.Add(*dailyButton._button, {&dailyButton.object()});
 
     // --- the backdrop behind open panels, with the money over it ---
     // Built inactive so that the backdrop's enable handler finds its parts wired.
