@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Where things are on a 540 × 960 screen.
-constexpr const char* kBoostsButton = "484 590";
+constexpr const char* kBoostsButton = "484 510";  // under the mission button while the research waits
 constexpr const char* kFirstOffer = "89 385";      // the x2 for 30 minutes, 7 gold
 constexpr const char* kConfirmButton = "270 643";
 constexpr const char* kPanelClose = "487 218";

@@ -24,7 +24,7 @@ std::string Repeat(const std::string& line, int times) {
 }
 
 // Where a 540 × 960 window shows the buttons (half the 1080 × 1920 layout).
-constexpr const char* kMapButton = "tap 484 420\n";
+constexpr const char* kMapButton = "tap 484 340\n";  // under the bank while the research waits
 constexpr const char* kStartInNewCity = "tap 270 860\n";
 constexpr const char* kMenuButton = "tap 484 180\n";
 constexpr const char* kPrestigeEntry = "tap 270 402\n";

@@ -91,7 +91,7 @@ TEST(MissionsScenario, ThePanelOnScreenOpensClaimsAndMatchesItsReferences) {
         "action build-house\naction build-store\naction build-car\n"
         "action promote 12\n"
         "wait 1\n"
-        "tap 484 500\n"  // the mission button, under the map button
+        "tap 484 420\n"  // the mission button, under the map button (the research waits hidden)
         "wait 1\n"
         "assert GUIManager.OpenPanels == MissionPanel\n"
         "screenshot " + shot("missions-progress") + "\nframes 1\n"
