@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/numeric.h"
 #include "engine/sched/waits.h"
 #include "game/core/game_manager.h"
 #include "game/core/houses_manager.h"
@@ -142,8 +143,8 @@ void OfflineManager::Collect() {
 void OfflineManager::Double() {
     if (!CanDouble || !WaitindToCollect) return;  // once, and only a reward still waiting
     CanDouble = false;
-    Money *= 2;
-    People *= 2;
+    Money = engine::FiniteAmount(Money * 2);
+    People = engine::FiniteAmount(People * 2);
     MaxPeoplePerHouse *= 2;
     OnOfflineIncome.Invoke();
 }

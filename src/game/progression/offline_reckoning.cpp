@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/numeric.h"
+
 namespace game {
 
 using engine::TimeSpan;
@@ -29,14 +31,16 @@ double CalculateOfflineMoney(const OfflineMoneyInputs& in) {
     double sum = 0;
     for (size_t i = 0; i < entries.size(); ++i) {
         const TimeSpan segment = std::min(entries[i].EndTime - cursor, rest);
-        sum += segment.TotalSeconds() * in.MoneyPerSec * product[i];
+        sum = engine::SaturatingSum(sum, engine::FiniteAmount(segment.TotalSeconds() * in.MoneyPerSec * product[i]));
         cursor = cursor + segment;
         rest -= segment;
         if (rest < oneSecond) break;
     }
-    double total = sum + std::max(rest, TimeSpan::Zero()).TotalSeconds() * in.MoneyPerSec;
-    if (in.X2Boost) total *= 2;
-    if (in.Away.TotalSeconds() > kOfflineInstantSeconds) total *= in.IncomeRatio;
+    // Each step saturates: a product of many factors or a huge research income reaches infinity,
+    // and infinity times a ratio or income of 0 would be NaN.
+    double total = engine::SaturatingSum(sum, engine::FiniteAmount(std::max(rest, TimeSpan::Zero()).TotalSeconds() * in.MoneyPerSec));
+    if (in.X2Boost) total = engine::FiniteAmount(total * 2);
+    if (in.Away.TotalSeconds() > kOfflineInstantSeconds) total = engine::FiniteAmount(total * in.IncomeRatio);
     return total;
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/format.h"
 #include "engine/core/log.h"
+#include "engine/core/numeric.h"
 #include "engine/l10n/localization.h"
 #include "game/core/game_manager.h"
 #include "game/core/gold_manager.h"
@@ -48,7 +49,7 @@ bool Refuse(const std::string& why) {
     return false;
 }
 
-int32_t WholeId(double value) { return std::isfinite(value) ? static_cast<int32_t>(std::lround(value)) : -1; }
+int32_t WholeId(double value) { return std::isfinite(value) ? engine::ToIntChecked<int32_t>(std::round(value)) : -1; }
 
 }  // namespace
 
@@ -65,7 +66,8 @@ bool ZebReward::GiveReward(bool playSound, bool messageUi) {
         }
         case RewardType::Gold: {
             if (!GoldManager::instance) return Refuse("no gold manager");
-            GoldManager::instance->GiveGold(static_cast<int32_t>(Value), AnalyticsItemTypes::Reward, "reward");
+            // A content or script amount past the range of gold saturates rather than wrapping.
+            GoldManager::instance->GiveGold(engine::ToIntChecked<int32_t>(Value), AnalyticsItemTypes::Reward, "reward");
             OnGiveGoldReward.Invoke(Value);
             if (playSound) SfxManager::Play("UIGoldRewardOpen");
             return true;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,24 @@ TEST_F(RewardsTest, AmountsAreHandedToTheirManagers) {
     ASSERT_EQ(messages.size(), 2u);  // the money and the people, asked for a message
     EXPECT_EQ(messages[0].Text, NumbersTools::MoneyShort(500));
     EXPECT_EQ(messages[0].Sound, "UICashReward");
+}
+
+// Amounts from a content table or a script past the range of what they feed saturate there: gold at
+// its largest count instead of wrapping to a debt, money at the largest finite amount, and a value
+// that is no number at all grants nothing.
+TEST_F(RewardsTest, HugeAndNonFiniteAmountsSaturateOrAreRefused) {
+    gold().Gold = 25;
+    EXPECT_TRUE(ZebReward(RewardType::Gold, 1e308).GiveReward(false, false));
+    EXPECT_EQ(gold().Gold, std::numeric_limits<int32_t>::max());
+    EXPECT_TRUE(ZebReward(RewardType::Money, 1e308).GiveReward(false, false));
+    EXPECT_TRUE(ZebReward(RewardType::Money, 1e308).GiveReward(false, false));
+    EXPECT_EQ(game().Money, std::numeric_limits<double>::max());
+    for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
+        for (RewardType type : {RewardType::Money, RewardType::Gold, RewardType::PrestigePoints, RewardType::People})
+            EXPECT_FALSE(ZebReward(type, bad).GiveReward(false, false)) << RewardTypeName(type) << " " << bad;
+    EXPECT_EQ(game().Money, std::numeric_limits<double>::max());
+    EXPECT_EQ(gold().Gold, std::numeric_limits<int32_t>::max());
+    EXPECT_TRUE(std::isfinite(prestige().PrestigePoints));
 }
 
 // A boost or epic upgrade id that names nothing grants nothing, is logged and says so; known ids

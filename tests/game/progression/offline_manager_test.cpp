@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "engine/scene/runtime.h"
 #include "engine/time/clocks.h"
@@ -65,6 +66,34 @@ TEST(OfflineMoney, FiftyRunningFactorsDoNotOverflowTheProduct) {
     for (int i = 0; i < 50; ++i) factors.push_back({10, save.AddHours(3)});
     OfflineMoneyInputs in{TimeSpan::FromHours(2), save, factors, {2, {}}, 1, false, 0.2};
     EXPECT_NEAR(CalculateOfflineMoney(in) / (7200 * 0.2 * std::pow(10.0, 50)), 1.0, 1e-12);
+}
+
+// Past the largest finite amount the reckoning saturates; a product that overflowed meets an income
+// or a ratio of 0 as 0, never as NaN.
+TEST(OfflineMoney, AProductOrIncomePastTheLargestAmountSaturatesAndNeverMakesNaN) {
+    const DateTime save(2026, 1, 1);
+    std::vector<OfflineFactor> overflowing;
+    for (int i = 0; i < 400; ++i) overflowing.push_back({10, save.AddHours(3)});
+    constexpr double kMax = std::numeric_limits<double>::max();
+    struct Case {
+        const char* what;
+        std::vector<OfflineFactor> multipliers;
+        double moneyPerSec;
+        bool x2Boost;
+        double ratio;
+        double expected;
+    };
+    const Case cases[] = {
+        {"400 running x10", overflowing, 1, false, 1, kMax},
+        {"400 running x10 and no income", overflowing, 0, false, 1, 0},
+        {"400 running x10 and a ratio of 0", overflowing, 1, false, 0, 0},
+        {"a huge income doubled", {}, 1e307, true, 1, kMax},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OfflineMoneyInputs in{TimeSpan::FromHours(2), save, c.multipliers, {2, {}}, c.moneyPerSec, c.x2Boost, c.ratio};
+        EXPECT_EQ(CalculateOfflineMoney(in), c.expected);
+    }
 }
 
 class OfflineTest : public EconomyWorld {
