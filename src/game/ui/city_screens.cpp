@@ -7,7 +7,6 @@
 #include "engine/core/format.h"
 #include "engine/l10n/localization.h"
 #include "engine/scene/object.h"
-#include "engine/sched/waits.h"
 #include "engine/ui/builder.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
@@ -18,6 +17,7 @@
 #include "game/core/numbers_tools.h"
 #include "game/core/people_manager.h"
 #include "game/core/prestidge_manager.h"
+#include "game/ui/periodic_refresh.h"
 #include "game/core/sprite_index.h"
 #include "game/platform/sfx_manager.h"
 #include "game/progression/upgrades_manager.h"
@@ -172,21 +172,12 @@ void StatsPanel::ShowStatsPanel() {
 void StatsPanel::Show() {
     PopulateData();
     PanelBase::Show();
-    StopRoutine(refresh_);
-    refresh_ = StartRoutine(Refresh(), engine::RoutineOptions{engine::Segment::Update, "", true});
+    StartPeriodicRefresh(*this, refresh_, 1, [this] { PopulateData(); }, engine::RoutineOptions{engine::Segment::Update, "", true});
 }
 
 void StatsPanel::Hide() {
-    StopRoutine(refresh_);
-    refresh_ = {};
+    StopPeriodicRefresh(*this, refresh_);
     PanelBase::Hide();
-}
-
-engine::Routine StatsPanel::Refresh() {
-    for (;;) {
-        co_await engine::Seconds(1);
-        PopulateData();
-    }
 }
 
 void StatsPanel::PopulateData() {

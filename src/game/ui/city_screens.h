@@ -64,7 +64,6 @@ protected:
     void awake() override { Publish(Instance); }
 
 private:
-    engine::Routine Refresh();
     engine::RoutineHandle refresh_;
 };
 

@@ -29,6 +29,7 @@
 #include "game/ui/loading_screens.h"
 #include "game/ui/message_system.h"
 #include "game/ui/notifications_ui.h"
+#include "game/ui/periodic_refresh.h"
 #include "game/ui/small_panels.h"
 #include "game/ui/sprites.h"
 #include "game/ui/widgets.h"
@@ -261,8 +262,7 @@ void IslandMap::Show() {
     if (MessageSystem::Instance) MessageSystem::Instance->HideHand();
     GUIManager::FireOnPanelShow();
     _panel->SetActive(true);
-    StopRoutine(refresh_);
-    refresh_ = StartRoutine(Refresh(), engine::RoutineOptions{engine::Segment::Update, "", false});
+    StartPeriodicRefresh(*this, refresh_, 1, [this] { RefreshData(); });
     RefreshData();
     for (MapCityElement* e : elements) e->RefreshData();
     // Centre the current city's island.
@@ -282,16 +282,8 @@ void IslandMap::Show() {
 void IslandMap::Hide() {
     if (!MapActive()) return;
     _panel->SetActive(false);
-    StopRoutine(refresh_);
-    refresh_ = {};
+    StopPeriodicRefresh(*this, refresh_);
     GUIManager::FireOnPanelHide();
-}
-
-engine::Routine IslandMap::Refresh() {
-    for (;;) {
-        co_await engine::Seconds(1);
-        RefreshData();
-    }
 }
 
 void IslandMap::RefreshData() {

@@ -95,7 +95,6 @@ protected:
     void awake() override;
 
 private:
-    engine::Routine Refresh();
     engine::Routine MoveToNextCity();
 
     engine::RoutineHandle refresh_;

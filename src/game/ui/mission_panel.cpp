@@ -15,6 +15,7 @@
 #include "game/platform/haptic_feedback.h"
 #include "game/ui/gui_manager.h"
 #include "game/ui/hud_style.h"
+#include "game/ui/periodic_refresh.h"
 #include "game/ui/widgets.h"
 
 namespace game {
@@ -69,13 +70,12 @@ void MissionPanel::Show() {
     PanelBase::Show();
     if (wasHidden && !hidden()) {
         Refresh();
-        refresh_.Stop();
-        refresh_ = StartRoutine(RefreshEverySecond());
+        StartPeriodicRefresh(*this, refresh_, 1, [this] { Refresh(); });
     }
 }
 
 void MissionPanel::Hide() {
-    refresh_.Stop();
+    StopPeriodicRefresh(*this, refresh_);
     PanelBase::Hide();
 }
 
@@ -102,13 +102,6 @@ void MissionPanel::Claim() {
     Refresh();
     HapticFeedback::Trigger(FeedbackType::Success);
     if (MissionIcon::Instance) MissionIcon::Instance->Check();
-}
-
-engine::Routine MissionPanel::RefreshEverySecond() {
-    for (;;) {
-        co_await engine::Seconds(1);
-        Refresh();
-    }
 }
 
 // --- the HUD button ---

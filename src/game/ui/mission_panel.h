@@ -44,7 +44,6 @@ protected:
     void awake() override { Publish(Instance); }
 
 private:
-    engine::Routine RefreshEverySecond();
     engine::RoutineHandle refresh_;
 };
 
