@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <string>
 
-#include "../core/economy_world.h"
+#include "hud_world.h"
 #include "engine/input/gestures.h"
 #include "engine/l10n/localization.h"
 #include "engine/scene/lifecycle.h"
@@ -31,32 +31,14 @@ using namespace game;
 
 namespace {
 
-class BoostScreensTest : public economy_test::EconomyWorld {
+class BoostScreensTest : public economy_test::HudWorld {
 protected:
     void SetUp() override {
-        EconomyWorld::SetUp();
-        ReplaceEconomyTables(economy_test::SmallTables({100}, {3}, {3}, 1, 1));
-        engine::Gestures::Reset();
-        engine::ui::Canvas::SetScreenSize(540, 960);
-        engine::SceneObject& events = engine::CreateObject("EventSystem");
-        events.AddComponent<engine::ui::EventSystem>();
-        engine::DontDestroyOnLoad(events);
-        engine::DontDestroyOnLoad(GUIManager::Create().object());
-        OpenCity();
-        Build(1, 1, 1);
-        houses().Houses[0].SetPeople(90);  // 3 a second
-        stepper.setFrameSeconds(0.05);
-        stepper.RunFor(1);
+        HudWorld::SetUp();
         panel = BoostsPanel::Instance;
         ASSERT_NE(panel, nullptr);
         panel->Show();
         stepper.RunFor(0.5);
-    }
-    void TearDown() override {
-        engine::Tweens::KillAll();
-        engine::Gestures::Reset();
-        engine::ui::Canvas::SetScreenSize(1080, 1920);
-        EconomyWorld::TearDown();
     }
     static MultipliersManager& multipliers() { return *MultipliersManager::Instance; }
     BoostMultiplierElement* Offer(int32_t id) const {

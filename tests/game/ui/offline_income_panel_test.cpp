@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "../core/economy_world.h"
+#include "hud_world.h"
 #include "engine/input/gestures.h"
 #include "engine/scene/lifecycle.h"
 #include "engine/time/clocks.h"
@@ -26,31 +26,13 @@ using namespace game;
 
 namespace {
 
-class OfflinePanelTest : public economy_test::EconomyWorld {
+class OfflinePanelTest : public economy_test::HudWorld {
 protected:
     void SetUp() override {
-        EconomyWorld::SetUp();
-        ReplaceEconomyTables(economy_test::SmallTables({100}, {3}, {3}, 1, 1));
-        engine::Gestures::Reset();
-        engine::ui::Canvas::SetScreenSize(540, 960);
-        engine::SceneObject& events = engine::CreateObject("EventSystem");
-        events.AddComponent<engine::ui::EventSystem>();
-        engine::DontDestroyOnLoad(events);
-        engine::DontDestroyOnLoad(GUIManager::Create().object());
-        OpenCity();
-        Build(1, 1, 1);
-        houses().Houses[0].SetPeople(90);  // 3 a second
-        stepper.setFrameSeconds(0.05);
-        stepper.RunFor(1);
+        HudWorld::SetUp();
         panel = OfflineIncomePanel::Instance;
         ASSERT_NE(panel, nullptr);
         ASSERT_TRUE(panel->hidden());
-    }
-    void TearDown() override {
-        engine::Tweens::KillAll();
-        engine::Gestures::Reset();
-        engine::ui::Canvas::SetScreenSize(1080, 1920);
-        EconomyWorld::TearDown();
     }
     // An hour in the background: 3 × 3600 × 0.2 = 2160 (and a little for the wait) is announced.
     void HourAway() {
