@@ -2,6 +2,7 @@
 #include "game/progression/boosts_manager.h"
 
 #include "engine/core/format.h"
+#include "engine/core/numeric.h"
 #include "engine/serial/value.h"
 #include "game/core/game_manager.h"
 #include "game/core/gold_manager.h"
@@ -20,11 +21,11 @@ double BoostsManager::BoostValue() const {
     double value = 1;
     if (const MultipliersManager* multipliers = MultipliersManager::Instance) {
         for (const ActiveMultiplier& m : multipliers->AllMultipliers())
-            if (m.IsActive()) value *= m.Multiplier;
+            if (m.IsActive()) value = engine::FiniteAmount(value * m.Multiplier);  // a save may list any number
         if (multipliers->TvAdBoost.IsActive()) value *= 2;
     }
     if (_x2Boost) value *= 2;
-    return value;
+    return engine::FiniteAmount(value);
 }
 
 double BoostsManager::InstantCashOffered(double minutes) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/core/numeric.h"
 #include "engine/time/clocks.h"
 #include "game/core/gold_manager.h"
 #include "game/core/time_tools.h"
@@ -124,7 +125,7 @@ MultiplierBoost* MultipliersManager::AddMultipliersToOwned(int32_t boostId, int3
         engine::Log("MultipliersManager: no multiplier with ID " + std::to_string(boostId));
         return nullptr;
     }
-    boost->AmountOwned += amount;
+    boost->AmountOwned = engine::SaturatingAdd(boost->AmountOwned, amount);
     return boost;
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <set>
 
 #include "engine/assets/content_error.h"
@@ -185,6 +186,20 @@ TEST_F(MultipliersTest, TheBoostValueMultipliesEverySource) {
     }
     // The advert boost ends first unless a multiplier ends sooner.
     EXPECT_EQ(multipliers().FirstEndIn(), multipliers().TvAdBoost.TimeLeft());
+}
+
+// A loaded save may list any number of running factors and any stock: the boost value and the stock
+// saturate at their largest values instead of reaching infinity (NaN against an income of 0) or wrapping.
+TEST_F(MultipliersTest, AHugeSavedProductAndStockSaturate) {
+    OpenCity();
+    std::vector<MultiplierSave> running(400, MultiplierSave{10, GameClockNow() + TimeSpan::FromHours(1)});
+    multipliers().SetActiveMultipliersSave(running);
+    multipliers().OnSaveLoaded();
+    boosts().SetX2Boost(true);
+    EXPECT_EQ(boosts().BoostValue(), std::numeric_limits<double>::max());
+    multipliers().AddMultipliersToOwned(0, std::numeric_limits<int32_t>::max());
+    multipliers().AddMultipliersToOwned(0, std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(boost(0).AmountOwned, std::numeric_limits<int32_t>::max());
 }
 
 TEST_F(MultipliersTest, ResearchLengthensBoostableRowsTwiceAndOthersOnce) {
