@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/core/format.h"
+#include "engine/core/numeric.h"
 #include "engine/core/random.h"
 #include "engine/l10n/localization.h"
 #include "game/core/game_manager.h"
@@ -29,8 +30,8 @@ Upgrade::Upgrade(const S_Upgrade& row, MyDoubleRef cell)
       UpgradeType(row.UpgradeType) {}
 
 double Upgrade::ValuePercent() const {
-    if (UpgradeType == UpgradeType::Multiply) return std::trunc(std::pow(IncreaseBy / 100, Level) * 100);
-    return Level * std::trunc(IncreaseBy);
+    if (UpgradeType == UpgradeType::Multiply) return engine::FiniteAmount(std::trunc(std::pow(IncreaseBy / 100, Level) * 100));
+    return engine::FiniteAmount(Level * std::trunc(IncreaseBy));
 }
 
 double Upgrade::UpgradeCost() const { return BaseCost * std::pow(CostMultiplier, Level); }
@@ -70,6 +71,8 @@ void Upgrade::ApplyUpgrade() const {
         case UpgradeType::Multiply: v *= std::max(p / 100, 1.0); break;
         case UpgradeType::AddDouble: v += IncreaseBy * Level; break;
     }
+    // Many levels of a large step reach infinity, which every income and offline sum would inherit.
+    v = engine::FiniteAmount(v);
 }
 
 namespace UpgradeTools {

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "game/core/economy_world.h"
@@ -154,6 +157,18 @@ TEST(UpgradeEffects, EachTypeShowsAndAppliesItsTotalEffect) {
         EXPECT_EQ(u.BenefitString(), c.benefit);
         u.ApplyUpgrade();
         EXPECT_NEAR(cell->Value, c.after, 1e-12);
+    }
+    // A large step over many levels saturates the figure and the cell instead of reaching infinity.
+    constexpr double kMax = std::numeric_limits<double>::max();
+    for (const auto& [type, step, start] : {std::tuple{T::Multiply, 1e300, 1000.0}, std::tuple{T::IncreasePercent, 1e300, 1e10},
+                                            std::tuple{T::AddInt, 1e300, kMax}}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        const MyDoubleRef cell = MakeMyDouble(start);
+        Upgrade u(Row(1, R::E_OfflineQualityIncreased, type, step, 30, 0, 1, 1), cell);
+        u.SetLevel(20);
+        EXPECT_TRUE(std::isfinite(u.ValuePercent()));
+        u.ApplyUpgrade();
+        EXPECT_EQ(cell->Value, kMax);
     }
     // Two percent increases on one cell multiply; two reductions subtract from the factor.
     const MyDoubleRef cell = MakeMyDouble(1);
