@@ -134,6 +134,7 @@ std::vector<KeyIntPair> MultipliersManager::OwnedMultipliers() const {
     std::vector<KeyIntPair> out;
     for (const MultiplierBoost& b : MultiplierBoosts)
         if (b.AmountOwned > 0) out.emplace_back(b.ID, b.AmountOwned);
+    out.insert(out.end(), _unknownOwned.begin(), _unknownOwned.end());
     return out;
 }
 
@@ -178,9 +179,14 @@ void MultipliersManager::OnSaveLoaded() {
     }
     _activeMultipliers.clear();  // a new manager's list is empty; a second load must not double it
     for (const MultiplierSave& save : _activeSave) _activeMultipliers.push_back({save.Multiplier, save.EndTime});
+    _unknownOwned.clear();
     for (const KeyIntPair& pair : _ownedSave) {
-        if (MultiplierBoost* boost = BoostById(pair.Key)) boost->AmountOwned = pair.Value;
-        else engine::Log("MultipliersManager: the saved stock of multiplier " + std::to_string(pair.Key) + " has no catalogue entry");
+        if (MultiplierBoost* boost = BoostById(pair.Key)) {
+            boost->AmountOwned = pair.Value;
+            continue;
+        }
+        _unknownOwned.push_back(pair);  // kept for a catalogue that has the ID again
+        engine::Log("MultipliersManager: the saved stock of multiplier " + std::to_string(pair.Key) + " has no catalogue entry");
     }
     TvAdBoost.EndTime = _adSave.EndTime;
     _catalogueBuilt = true;

@@ -110,6 +110,7 @@ private:
     std::vector<ActiveMultiplier> _activeMultipliers;
     bool _catalogueBuilt = false;
     std::vector<KeyIntPair> _ownedSave;
+    std::vector<KeyIntPair> _unknownOwned;  // saved stock of IDs the catalogue lacks, written back as read
     std::vector<MultiplierSave> _activeSave;
     AdMultiplierSave _adSave;
 };

@@ -265,7 +265,7 @@ TEST_F(MultipliersTest, StockRunsTheAdvertBoostAndFlagsSurviveASaveButExpiredRun
     boosts().SetX2Boost(true);
     SaveManager::Instance->Save();
 
-    // A pair for an ID the catalogue no longer has is skipped.
+    // A pair for an ID the catalogue no longer has is not used, but the next save writes it back.
     {
         auto list = SaveManager::Instance->LoadSaveObjects();
         for (auto& record : list)
@@ -287,7 +287,7 @@ TEST_F(MultipliersTest, StockRunsTheAdvertBoostAndFlagsSurviveASaveButExpiredRun
     EXPECT_TRUE(boosts().X2Boost());
     EXPECT_EQ(boosts().LifetimeBoostUsed, 2);
     EXPECT_EQ(boosts().BoostValue(), 8);
-    EXPECT_EQ(multipliers().OwnedMultipliers(), (std::vector<KeyIntPair>{{1, 3}}));
+    EXPECT_EQ(multipliers().OwnedMultipliers(), (std::vector<KeyIntPair>{{1, 3}, {77, 5}}));
 }
 
 }  // namespace
