@@ -62,6 +62,7 @@ OfferTile AddTile(UIBuilder tile, const engine::render::Sprite& picture, std::fu
     pic.image().raycastTarget = false;
     t.picture = &pic.image();
     t.mainText = &Text(tile.Child("Main").Anchor(Anchor::StretchTop).Position(0, 114).Size(-16, 56), 46, kInk);
+    t.mainText->autoShrink = true;  // cash below the millions comes in full ("+630,720.03"), wider than a tile
     t.timeText = &Text(tile.Child("Time").Anchor(Anchor::StretchTop).Position(0, 168).Size(-16, 38), 34, kSoftInk);
     // 110 high: 55 px on a phone-sized window, above the smallest comfortable touch.
     ActionButton button = AddActionButton(tile.Child("Buy").Anchor(Anchor::Bottom).Position(0, -12).Size(200, 110),

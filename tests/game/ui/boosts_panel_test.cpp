@@ -143,6 +143,22 @@ TEST_F(BoostScreensTest, InstantCashPaysItsMinutesOfIncomeAndPeopleNeedRoom) {
     }
 }
 
+// Six-figure cash offers ("+630,720.03") are wider than a tile at the phone's width: the text gets
+// smaller instead of running into the next tile.
+TEST_F(BoostScreensTest, ALargeCashOfferStaysInsideItsTile) {
+    if (!engine::text::FontSet::Default()) GTEST_SKIP() << "the game's fonts are not installed";
+    research().C_PurchaseValueMultiply->Value = 10;  // offers of 54,000 to 864,000: below the millions, in full
+    stepper.RunFor(0.1);
+    ASSERT_FALSE(panel->_cashElements.empty());
+    for (BoostCashElement* cash : panel->_cashElements) {
+        cash->Refresh();
+        ASSERT_GE(cash->Cash(), 10000) << cash->_minutes;
+        const engine::text::TextLayout& laid = cash->tile.mainText->layout();
+        ASSERT_TRUE(laid.fontsLoaded);
+        EXPECT_TRUE(laid.fits) << cash->tile.mainText->text;
+    }
+}
+
 TEST_F(BoostScreensTest, TheAdvertBoostStacksToFiveSpansAndThenOffersNoMore) {
     DoubleBoostPanel& ads = *DoubleBoostPanel::Instance;
     recorded.adverts.mediation.Ready = true;
