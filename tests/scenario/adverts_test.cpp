@@ -43,11 +43,14 @@ TEST(AdvertsScenario, TheSecondNetworkServesNoneReadyAnswersAtOnceAndAFailedDisp
                                  "assert AdsManager.CanShowRewarded == false\n"
                                  "action show-rewarded OfflineDouble\n"
                                  "assert AdsManager.NoneReady == 1\n"
-                                 // a failed display: once, and nothing left muted
+                                 // a failed display: once, two frames later, and nothing left muted
                                  "action ad-network mediation fail-show\n"
                                  "wait 70\n"
                                  "assert AdsManager.CanShowRewarded == true\n"
                                  "action show-rewarded ParcelReduce\n"
+                                 // the network's answer reaches the caller two frames later
+                                 "assert AdsManager.RewardedNotFinished == 0\n"
+                                 "frames 2\n"
                                  "assert AdsManager.RewardedNotFinished == 1\n"
                                  "assert AdsManager.WatchinAd == false\n"
                                  "assert AdsManager.LastPlacement == ParcelReduce\n"

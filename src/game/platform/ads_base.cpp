@@ -8,6 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/time/clocks.h"
+#include "game/platform/ads_manager.h"
 #include "services/locator.h"
 
 #ifndef TARNVALE_ADVERT_SETTINGS
@@ -50,18 +51,20 @@ AdvertKeys LoadAdvertKeys(const std::string& path) {
     return keys;
 }
 
+// The callback is taken at the report, so a second report finds none; the answer itself reaches the
+// caller two frames later, as the phone's networks answer from another thread.
 void AdsBase::ReportRewarded(bool finished) {
     if (!_rewardedCallback) return;
     RewardedCallback callback = std::move(_rewardedCallback);
     _rewardedCallback = nullptr;
-    callback(finished);
+    AdsManager::DeliverAfterTwoFrames([callback = std::move(callback), finished] { callback(finished); });
 }
 
 void AdsBase::ReportInterstitial() {
     if (!_interstitialCallback) return;
     InterstitialCallback callback = std::move(_interstitialCallback);
     _interstitialCallback = nullptr;
-    callback();
+    AdsManager::DeliverAfterTwoFrames(std::move(callback));
 }
 
 services::AdvertNetwork& AdsMediation::Network() {

@@ -67,6 +67,20 @@ void AdsManager::ResetForTests() {
     WatchinAd = false;
 }
 
+void AdsManager::DeliverAfterTwoFrames(std::function<void()> answer) {
+    if (!answer) return;
+    if (!Instance) {
+        answer();
+        return;
+    }
+    Instance->StartRoutine(Instance->Deliver(std::move(answer)));
+}
+
+engine::Routine AdsManager::Deliver(std::function<void()> answer) {
+    co_await engine::Frames(2);
+    answer();
+}
+
 bool AdsManager::CanShowRewarded() {
     for (auto& ad : _ads())
         if (ad->IsRewardedReady()) return true;

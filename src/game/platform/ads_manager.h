@@ -72,6 +72,9 @@ public:
     static void InitNetworks();
     // Passes real seconds to the networks' retries (the manager's frame does it).
     static void UpdateNetworks(double realSeconds);
+    // A network's answer reaches its caller two frames after the network gave it, through a routine
+    // of the manager; without a manager nothing would run those frames, so it is answered at once.
+    static void DeliverAfterTwoFrames(std::function<void()> answer);
 
     void DumpState(nlohmann::json& out) const override;
 
@@ -83,6 +86,7 @@ protected:
 private:
     static void RewardedClosed(bool finished);
     engine::Routine InterstitialRoutine();
+    engine::Routine Deliver(std::function<void()> answer);
 };
 
 // Hides its object, when enabled, while the remote switch keeps interstitials off.

@@ -37,6 +37,12 @@ struct AdsTest : testing::Test {
         engine::Prefs::UseMemory();
         AdsManager::ResetForTests();
         AdsManager::Curtain = {};
+        engine::CreateObject("Ads").AddComponent<AdsManager>();
+    }
+    // The answers after the two frames a network's answer takes to reach its caller.
+    const std::vector<bool>& Answered() {
+        stepper.Frames(2);
+        return answers;
     }
     void TearDown() override {
         AdsManager::Curtain = {};
@@ -71,7 +77,7 @@ TEST_F(AdsTest, TheFirstReadyNetworkServesAndNoneReadyAnswersAtOnce) {
     fallback.Ready = true;
     EXPECT_TRUE(AdsManager::CanShowRewarded());
     AdsManager::ShowRewarded(record, "Doubler");
-    EXPECT_EQ(answers, std::vector<bool>{true});
+    EXPECT_EQ(Answered(), std::vector<bool>{true});
     EXPECT_EQ(AdsManager::lastNetwork, "AdsFallback");
     EXPECT_EQ(AdsManager::lastPlacement, "Doubler");
     EXPECT_TRUE(mediation.Calls().empty() || mediation.Calls().back() != "show rewarded");
@@ -81,6 +87,7 @@ TEST_F(AdsTest, TheFirstReadyNetworkServesAndNoneReadyAnswersAtOnce) {
     AdsManager::ShowRewarded(record, "OfflineDouble");
     EXPECT_EQ(AdsManager::lastNetwork, "AdsMediation");
     EXPECT_EQ(mediation.Calls().back(), "load rewarded");  // the next one is asked for at once
+    stepper.Frames(2);
 
     // None ready: "not finished" at once, nothing muted, nothing shown.
     mediation.Ready = fallback.Ready = false;
@@ -106,13 +113,14 @@ TEST_F(AdsTest, MutedExactlyWhileARewardedAdvertIsOpenAndAnsweredOnce) {
     EXPECT_EQ(second, std::vector<bool>{false});
     EXPECT_EQ(recorded.sound.Volume(), 0);
     ASSERT_TRUE(mediation.Answer(Outcome::Closed));
+    EXPECT_EQ(Answered(), std::vector<bool>{false});
     EXPECT_EQ(recorded.sound.Volume(), 1);
-    EXPECT_EQ(answers, std::vector<bool>{false});
 
     // A display failure reported twice reaches the caller once, and the volume comes back.
     TwiceNetworks twice;
     services::Locator<services::AdvertNetworks>::Provide(&twice);
     AdsManager::ShowRewarded(record, "OfflineDouble");
+    stepper.Frames(5);
     EXPECT_EQ(answers, (std::vector<bool>{false, false}));
     EXPECT_EQ(recorded.sound.Volume(), 1);
     services::Locator<services::AdvertNetworks>::Provide(&recorded.adverts);
@@ -143,7 +151,7 @@ TEST_F(AdsTest, TheSecondServiceCountsASkippedAdvertWatchedBetween15And120Second
         AdsManager::ShowRewarded(record, "RewardedGiftGold");
         engine::Clocks::Advance(c.seconds);
         ASSERT_TRUE(fallback.Answer(c.outcome));
-        EXPECT_EQ(answers, std::vector<bool>{c.finished}) << c.seconds << " s";
+        EXPECT_EQ(Answered(), std::vector<bool>{c.finished}) << c.seconds << " s";
         EXPECT_EQ(recorded.sound.Volume(), 1);
     }
 }
@@ -153,7 +161,6 @@ TEST_F(AdsTest, InterstitialsOnlyWhenTheRemoteSwitchAllowsAndAtItsSpacing) {
     fallback.Ready = true;
     int shown = 0, hidden = 0;
     AdsManager::Curtain = {[&] { ++shown; }, [&] { ++hidden; }};
-    engine::CreateObject("Ads").AddComponent<AdsManager>();
     stepper.RunFor(AdsManager::kDefaultInterstitialInterval + 1);
 
     // The switches at their defaults: never one, and what needs them hides.
@@ -192,6 +199,7 @@ TEST_F(AdsTest, InterstitialsOnlyWhenTheRemoteSwitchAllowsAndAtItsSpacing) {
 
     // A rewarded advert's end also holds interstitials back for the spacing.
     AdsManager::ShowRewarded(record, "Doubler");
+    stepper.Frames(2);
     EXPECT_FALSE(AdsManager::CanShowInterstitial());
     stepper.RunFor(61);
     EXPECT_TRUE(AdsManager::CanShowInterstitial());
@@ -245,10 +253,12 @@ struct SimulatedAdsTest : AdsTest {
         services::Locator<services::AdvertNetworks>::Provide(&sims);
         AdsManager::InitNetworks();
     }
+    // Frames of 0.05 s; the manager's frame passes the time to the wrappers' retries.
     void Run(double seconds) {
+        stepper.setFrameSeconds(0.05);
         for (double t = 0; t < seconds; t += 0.05) {
             sims.Update(0.05);
-            AdsManager::UpdateNetworks(0.05);
+            stepper.Frame();
         }
     }
     AdsMediation& Mediation() { return static_cast<AdsMediation&>(*AdsManager::_ads()[0]); }
@@ -290,7 +300,7 @@ TEST_F(SimulatedAdsTest, AFailedDisplayAnswersOnceRestoresTheVolumeAndTheNextLoa
     Run(0.5);
     ASSERT_TRUE(AdsManager::CanShowRewarded());
     AdsManager::ShowRewarded(record, "OfflineDouble");
-    EXPECT_EQ(answers, std::vector<bool>{false});
+    EXPECT_EQ(Answered(), std::vector<bool>{false});
     EXPECT_EQ(recorded.sound.Volume(), 1);
     EXPECT_FALSE(AdsManager::WatchinAd);
     Run(0.5);
@@ -306,6 +316,60 @@ TEST_F(SimulatedAdsTest, AFailedDisplayAnswersOnceRestoresTheVolumeAndTheNextLoa
     AdsManager::ShowRewarded(record, "OfflineDouble");
     Run(services::SimulatedAdvertNetwork::kRewardedSeconds + 0.1);
     EXPECT_EQ(answers, (std::vector<bool>{false, false, true}));
+}
+
+
+// When the caller hears back, by the networks' states: none ready answers inside the call; every
+// answer a network gives reaches the caller two frames later, once, with the sound muted until then.
+TEST_F(SimulatedAdsTest, AnswersReachTheCallerTwoFramesAfterTheNetworkGivesThem) {
+    using Mode = services::SimulatedAdvertNetwork::Mode;
+    using Next = services::SimulatedAdvertNetwork::Next;
+    struct Case {
+        const char* what;
+        Mode mediation, fallback;
+        Next next;  // the serving network's next advert
+        bool finished;
+        int frames;  // after the call; 0: within it
+        const char* network;
+    };
+    const Case cases[] = {
+        {"none ready", Mode::FailLoad, Mode::FailLoad, Next::Play, false, 0, ""},
+        {"display fails", Mode::FailShow, Mode::FailLoad, Next::Play, false, 2, "AdsMediation"},
+        {"watched", Mode::Ready, Mode::FailLoad, Next::Finished, true, 2, "AdsMediation"},
+        {"closed early", Mode::Ready, Mode::FailLoad, Next::Closed, false, 2, "AdsMediation"},
+        {"second serves, watched", Mode::FailLoad, Mode::Ready, Next::Finished, true, 2, "AdsFallback"},
+        {"second serves, closed", Mode::FailLoad, Mode::Ready, Next::Closed, false, 2, "AdsFallback"},
+    };
+    std::vector<uint64_t> arrived;  // the frame of each answer
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sims.mediation.SetMode(c.mediation);
+        sims.fallback.SetMode(c.fallback);
+        Run(70);  // past the longest retry, so a network that fills has loaded
+        auto& serving = std::string(c.network) == "AdsFallback" ? sims.fallback : sims.mediation;
+        serving.SetNext(c.next);
+        answers.clear();
+        arrived.clear();
+        AdsManager::lastNetwork.clear();
+        const uint64_t called = engine::Time::frameCount();
+        AdsManager::ShowRewarded(
+            [&](bool finished) {
+                answers.push_back(finished);
+                arrived.push_back(engine::Time::frameCount());
+            },
+            "Doubler");
+        EXPECT_EQ(AdsManager::lastNetwork, c.network);
+        if (c.frames > 0) {
+            EXPECT_TRUE(answers.empty()) << "answered within the call";
+            EXPECT_EQ(recorded.sound.Volume(), 0);
+        }
+        stepper.Frames(10);
+        ASSERT_EQ(answers, std::vector<bool>{c.finished});
+        EXPECT_EQ(arrived[0] - called, static_cast<uint64_t>(c.frames));
+        EXPECT_EQ(recorded.sound.Volume(), 1);
+        EXPECT_FALSE(AdsManager::WatchinAd);
+        serving.SetNext(Next::Play);
+    }
 }
 
 }  // namespace
