@@ -16,6 +16,7 @@
 #include "game/core/prestidge_manager.h"
 #include "game/core/sprite_index.h"
 #include "game/platform/sfx_manager.h"
+#include "game/progression/parcel_manager.h"
 
 namespace game {
 
@@ -73,8 +74,10 @@ bool ZebReward::GiveReward(bool playSound, bool messageUi) {
             return true;
         }
         case RewardType::SpecialDelivery:
-            // Parcels are handed over by the parcel manager once it exists.
-            return Refuse("no parcel manager for a special delivery");
+            if (!ParcelManager::Instance) return Refuse("no parcel manager for a special delivery");
+            // Every slot taken: the parcel is lost, and the player reads that nothing was given.
+            if (!ParcelManager::Instance->GiveParcel()) return Refuse("every parcel slot is taken");
+            return true;
         case RewardType::Boost: {
             RewardMessage message;
             if (!GrantBoost) return Refuse("no multipliers to grant boost " + std::to_string(WholeId(Value)));

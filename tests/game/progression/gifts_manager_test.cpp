@@ -96,7 +96,7 @@ TEST_F(RewardsTest, HugeAndNonFiniteAmountsSaturateOrAreRefused) {
 // A boost or epic upgrade id that names nothing grants nothing, is logged and says so; known ids
 // grant one (an epic level needs no gold).
 TEST_F(RewardsTest, AnIdNamingNothingGrantsNothingAndSaysSo) {
-    for (RewardType type : {RewardType::Boost, RewardType::EpicResearch, RewardType::SpecialDelivery}) {
+    for (RewardType type : {RewardType::Boost, RewardType::EpicResearch}) {
         messages.clear();
         EXPECT_FALSE(ZebReward(type, 9999).GiveReward(true, true)) << RewardTypeName(type);
         ASSERT_EQ(messages.size(), 1u);
