@@ -6,6 +6,7 @@
 
 #include "engine/core/format.h"
 #include "engine/core/log.h"
+#include "engine/core/numeric.h"
 #include "engine/l10n/localization.h"
 #include "engine/sched/waits.h"
 #include "engine/time/game_time.h"
@@ -40,7 +41,7 @@ double CityManager::PrestidgeCityValue() const {
 
 double CityManager::CityValue() const {
     const double moneyPerSec = GameManager::instance ? GameManager::instance->MoneyPerSec() : 0;
-    return moneyPerSec * 60 * 60 * 24 * UpgradesManager::Get(ReferenceValue::E_CityValuation);
+    return engine::FiniteAmount(moneyPerSec * 60 * 60 * 24 * UpgradesManager::Get(ReferenceValue::E_CityValuation));
 }
 
 void CityManager::SetCityByID(int32_t id) {

@@ -54,7 +54,12 @@ double GameManager::CalculateMoneyPerSec() const {
     if (!stores || !vehicles || !people) return 0;
     const double transport = std::min(vehicles->VehiclesCapacity(), stores->BusinessesCapacity());
     const double demand = people->People() * people->PurchasesPerSec();
-    return std::min(demand, transport) * stores->PurchaseValue();
+    return engine::FiniteAmount(std::min(demand, transport) * stores->PurchaseValue());
+}
+
+double GameManager::IncomePerSec() const {
+    const double bonus = BusinessesManager::Instance ? BusinessesManager::Instance->CurrentBonusPerRunning() : 1;
+    return engine::FiniteAmount(BoostValue() * bonus * MoneyPerSec());
 }
 
 double GameManager::BoostValue() { return BoostsManager::Current(); }
@@ -136,8 +141,7 @@ engine::Routine GameManager::IncomeTick() {
         const double now = engine::Time::realtimeSinceStartup();
         const double cap = OfflineManager::Instance ? OfflineManager::Instance->MaxOfflineTimeSpan().TotalSeconds() : kMaxTickSeconds;
         const double elapsed = std::clamp(now - _lastAdded, 0.0, std::isfinite(cap) ? cap : kMaxTickSeconds);
-        const double bonus = BusinessesManager::Instance ? BusinessesManager::Instance->CurrentBonusPerRunning() : 1;
-        AddMoney(BoostValue() * elapsed * bonus * MoneyPerSec());
+        AddMoney(engine::FiniteAmount(elapsed * IncomePerSec()));
         _lastAdded = engine::Time::realtimeSinceStartup();
     }
 }

@@ -52,9 +52,13 @@ public:
     void AddPurchases(float interval);
 
     // Base income per second: min(People × PurchasesPerSec, stores, vehicles) × PurchaseValue.
-    // Boosts and the running bonus are applied by the tick, not here.
+    // Boosts and the running bonus are applied by the tick, not here. Saturates like money does,
+    // so extreme table values never make it infinite.
     double CalculateMoneyPerSec() const;
     double MoneyPerSec() const { return CalculateMoneyPerSec(); }
+    // What the tick earns a second: BoostValue × CurrentBonusPerRunning × MoneyPerSec, saturated.
+    // The HUD's earnings label and the earnings missions read it.
+    double IncomePerSec() const;
     // The factor of the running boosts (1 while no boosts exist).
     static double BoostValue();
 

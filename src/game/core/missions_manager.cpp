@@ -77,11 +77,7 @@ double MissionsManager::CounterValue(MissionType type) {
         case MissionType::Research: return UpgradesManager::instance ? UpgradesManager::instance->LifetimeCommonUpgrades : 0;
         case MissionType::PurchasesPerSec: return PeopleManager::CurrentPurchasesPerSec();
         case MissionType::PackagesCaught: return PlaneManager::CurrentPackagesCaught();
-        case MissionType::EarningsPerSec: {
-            // The income rate of the tick.
-            const double bonus = BusinessesManager::Instance ? BusinessesManager::Instance->CurrentBonusPerRunning() : 1;
-            return game ? GameManager::BoostValue() * game->MoneyPerSec() * bonus : 0;
-        }
+        case MissionType::EarningsPerSec: return game ? game->IncomePerSec() : 0;  // the income rate of the tick
         case MissionType::People: return PeopleManager::CurrentPeople();
         case MissionType::GrowCity: return PeopleManager::Instance ? PeopleManager::Instance->LifetimePeoplePromotion : 0;
         case MissionType::StartNewCity: return CityManager::instance ? CityManager::instance->CurrentCityID() : 0;

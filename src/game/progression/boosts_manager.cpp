@@ -30,7 +30,7 @@ double BoostsManager::BoostValue() const {
 
 double BoostsManager::InstantCashOffered(double minutes) {
     const double perSec = GameManager::instance ? GameManager::instance->MoneyPerSec() : 0;
-    return perSec * minutes * 60;
+    return engine::FiniteAmount(perSec * minutes * 60);
 }
 
 double BoostsManager::InstantPeopleOffered(double minutes) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/core/numeric.h"
 #include "engine/core/random.h"
 #include "engine/l10n/localization.h"
 #include "engine/time/game_time.h"
@@ -26,7 +27,7 @@ void Offer(NotificationType type, const ZebReward& reward) {
 }  // namespace
 
 double GiftsManager::Income() {
-    return GameManager::instance ? GameManager::instance->MoneyPerSec() * GameManager::BoostValue() : 0;
+    return GameManager::instance ? engine::FiniteAmount(GameManager::instance->MoneyPerSec() * GameManager::BoostValue()) : 0;
 }
 
 void GiftsManager::start() {

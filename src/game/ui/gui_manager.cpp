@@ -421,10 +421,8 @@ void GUIManager::LanguageChanged() {
 
 std::string GUIManager::EarningsText() const {
     const GameManager* game = GameManager::instance;
-    const BusinessesManager* stores = BusinessesManager::Instance;
-    if (!game || !stores) return {};
-    const double perSec = GameManager::BoostValue() * game->MoneyPerSec() * stores->CurrentBonusPerRunning();
-    return engine::Format("{0}/{1}", NumbersTools::MoneyShort(perSec), _sec);
+    if (!game || !BusinessesManager::Instance) return {};
+    return engine::Format("{0}/{1}", NumbersTools::MoneyShort(game->IncomePerSec()), _sec);
 }
 
 engine::Routine GUIManager::EarningsLoop() {

@@ -10,6 +10,7 @@
 #include "engine/scene/runtime.h"
 #include "engine/time/clocks.h"
 #include "engine/time/game_time.h"
+#include "game/core/numbers_tools.h"
 #include "game/progression/boosts_manager.h"
 
 namespace economy_test {
@@ -219,6 +220,31 @@ TEST_F(GameManagerTest, GoldSaturatesAtTheLimitsOfA32BitBalance) {
     gold().SubstractGold(10, AnalyticsItemTypes::BuyParcel, "c");
     EXPECT_EQ(gold().Gold, std::numeric_limits<int32_t>::min());
     EXPECT_EQ(changes, 3);
+}
+
+// An edited or extreme table (a purchase value near the largest double) must not make any rate
+// infinite: the HUD would show "∞" per second and every offer built on the rate with it.
+TEST_F(GameManagerTest, ExtremeTableValuesSaturateTheRatesLikeMoney) {
+    EconomyTables t = SmallTables({1000}, {30}, {15}, 1);
+    t.Cities[0].PurchaseValue = 1e308;  // × 15 purchases a second overflows
+    ReplaceEconomyTables(t);
+    OpenCity();
+    Build(1, 1, 1);
+    houses().Houses[0].SetPeople(600);
+    BoostsManager::Instance->SetX2Boost(true);
+
+    constexpr double kMax = std::numeric_limits<double>::max();
+    EXPECT_EQ(game().MoneyPerSec(), kMax);
+    EXPECT_EQ(game().IncomePerSec(), kMax);
+    EXPECT_EQ(cities().CityValue(), kMax);
+    EXPECT_EQ(BoostsManager::InstantCashOffered(240), kMax);
+    EXPECT_EQ(NumbersTools::MoneyShort(game().IncomePerSec()).find("\xE2\x88\x9E"), std::string::npos);
+
+    stepper.Frames(4);
+    const auto credits = MoneyCredits([&] { stepper.Frames(3); });
+    ASSERT_FALSE(credits.empty());
+    for (double c : credits) EXPECT_TRUE(std::isfinite(c)) << c;
+    EXPECT_TRUE(std::isfinite(game().Money) && game().Money > 0) << game().Money;
 }
 
 }  // namespace
