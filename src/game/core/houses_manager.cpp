@@ -6,6 +6,7 @@
 
 #include "engine/core/format.h"
 #include "engine/core/log.h"
+#include "engine/core/numeric.h"
 #include "engine/l10n/localization.h"
 #include "engine/sched/waits.h"
 #include "game/core/city_manager.h"
@@ -48,7 +49,9 @@ std::vector<HouseSave> HousesManager::HousesSave() const {
 }
 
 double HousesManager::BirthsPerHousePerMinute() const {
-    return UpgradesManager::Get(ReferenceValue::C_BirthsPerHouse) * UpgradesManager::Get(ReferenceValue::E_BirthRateIncreased);
+    // A rate that is not a number (a research product of 0 and infinity) births no one.
+    return engine::FiniteAmount(UpgradesManager::Get(ReferenceValue::C_BirthsPerHouse) *
+                                UpgradesManager::Get(ReferenceValue::E_BirthRateIncreased));
 }
 
 std::span<HouseData> HousesManager::HousesAvailableInCurrentCity() {

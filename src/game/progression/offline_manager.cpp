@@ -99,7 +99,9 @@ void OfflineManager::Reckon() {
     const bool instant = seconds <= kOfflineInstantSeconds;
     if (HousesManager* houses = HousesManager::Instance) {
         const double ratio = instant ? 1 : OfflineBirthsRatio();
-        const double perHouse = ratio * OfflineTimeSpan.TotalMinutes() * houses->BirthsPerHousePerMinute();
+        // An infinite ratio times no births is not a number: nobody is born then, and no NaN
+        // reaches the panel or the houses.
+        const double perHouse = engine::FiniteAmount(ratio * OfflineTimeSpan.TotalMinutes() * houses->BirthsPerHousePerMinute());
         for (const HouseData& house : houses->HousesAvailableInCurrentCity()) {
             if (!house.Built) continue;
             const double born = std::clamp(perHouse, 0.0, std::max(0.0, house.PlacesLeft()));

@@ -223,6 +223,40 @@ TEST_F(OfflineTest, CitizensBornAwayAreHandedOverWithoutAnyMoneyAndWithoutAListe
     EXPECT_EQ(offline().Money, 0);
 }
 
+// Research values out of range (an edited table, a huge grant) must not turn the births away
+// into NaN: the panel would read it and the houses would keep it.
+struct BirthsCase {
+    const char* what;
+    double birthsPerHouse, birthsWhileAway;  // the C_BirthsPerHouse and E_BirthsWhileAway cells
+    bool fillsTheRoom;                       // else nobody is born
+};
+void PrintTo(const BirthsCase& c, std::ostream* os) { *os << c.what; }
+
+class OfflineBirthsTest : public OfflineTest, public testing::WithParamInterface<BirthsCase> {};
+
+TEST_P(OfflineBirthsTest, ABirthsRateThatIsNotFiniteNeverMakesNaNCitizens) {
+    const BirthsCase& c = GetParam();
+    OpenTown();
+    auto listener = OfflineManager::OnOfflineIncome.SubscribeScoped([] {});
+    research().C_BirthsPerHouse->Value = c.birthsPerHouse;
+    research().Cell(ReferenceValue::E_BirthsWhileAway)->Value = c.birthsWhileAway;
+    const double room = houses().Houses[0].PlacesLeft() + houses().Houses[1].PlacesLeft();
+    Away(3600);
+    ASSERT_TRUE(offline().WaitindToCollect);
+    EXPECT_TRUE(std::isfinite(offline().MaxPeoplePerHouse)) << offline().MaxPeoplePerHouse;
+    EXPECT_NEAR(offline().People, c.fillsTheRoom ? room : 0, 1e-9);
+    offline().Collect();
+    stepper.RunFor(1.5);  // a birth step in play with the same research
+    for (const HouseData& house : houses().Houses) EXPECT_TRUE(std::isfinite(house.PeopleCount)) << house.PeopleCount;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, OfflineBirthsTest,
+                         testing::Values(BirthsCase{"births not a number", std::nan(""), 1, false},
+                                         BirthsCase{"an infinite ratio times no births", 0,
+                                                    std::numeric_limits<double>::infinity(), false},
+                                         BirthsCase{"infinite births fill the room",
+                                                    std::numeric_limits<double>::infinity(), 1, true}));
+
 TEST_F(OfflineTest, AWaitingRewardIsHandedOverBeforeTheNextReckoningAndAReloadedWorldPaysNothing) {
     OpenTown();
     auto listener = OfflineManager::OnOfflineIncome.SubscribeScoped([] {});
