@@ -37,6 +37,12 @@ std::optional<MultiplierSave> MultiplierSave::FromRecord(const serial::Record& r
         error = fields.error();
         return std::nullopt;
     }
+    // As the catalogue demands: a factor below 1 from an edited save would shrink, zero or turn
+    // negative every income while it ran.
+    if (save.Multiplier < 1) {
+        error = "expected a factor of 1 or more, found " + std::to_string(save.Multiplier);
+        return std::nullopt;
+    }
     return save;
 }
 

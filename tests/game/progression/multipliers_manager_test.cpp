@@ -202,6 +202,31 @@ TEST_F(MultipliersTest, AHugeSavedProductAndStockSaturate) {
     EXPECT_EQ(boost(0).AmountOwned, std::numeric_limits<int32_t>::max());
 }
 
+// An edited save with a running factor below 1 must not shrink or flip the income: that entry is
+// refused and logged, the valid ones still run, and the next save no longer lists it.
+TEST_F(MultipliersTest, ASavedFactorBelowOneIsRefusedAndTheOthersStillRun) {
+    OpenCity();
+    const engine::DateTime end = GameClockNow() + TimeSpan::FromHours(1);
+    SaveManager::Instance->Save();
+    {
+        auto list = SaveManager::Instance->LoadSaveObjects();
+        for (auto& record : list)
+            if (record.Name == "ActiveMultipliersSave")
+                record.Data = RecordListToValue(std::vector<MultiplierSave>{{-3, end}, {4, end}, {0, end}});
+        SaveManager::Instance->Save(list);
+    }
+    engine::LogCapture log;
+    OpenCity();
+    ASSERT_EQ(multipliers().AllMultipliers().size(), 1u);
+    EXPECT_EQ(multipliers().AllMultipliers()[0].Multiplier, 4);
+    EXPECT_EQ(boosts().BoostValue(), 4);
+    EXPECT_TRUE(log.contains("expected a factor of 1 or more, found -3"));
+    EXPECT_TRUE(log.contains("expected a factor of 1 or more, found 0"));
+    const std::vector<MultiplierSave> written = multipliers().ActiveMultipliersSave();
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0].Multiplier, 4);
+}
+
 TEST_F(MultipliersTest, ResearchLengthensBoostableRowsTwiceAndOthersOnce) {
     OpenCity();
     research().E_MultipliersTimeIncreased->Value = 1.5;
