@@ -13,6 +13,7 @@
 #include "engine/ui/event_system.h"
 #include "game/boot/boost_actions.h"
 #include "game/boot/economy_actions.h"
+#include "game/boot/parcel_actions.h"
 #include "game/boot/screen_actions.h"
 #include "game/boot/world_actions.h"
 #include "game/core/city_manager.h"
@@ -193,6 +194,7 @@ void Boot(engine::App& app) {
     RegisterWorldActions(app);
     RegisterBoostActions(app, DesktopAdverts());
     RegisterScreenActions(app);
+    RegisterParcelActions(app);
     SceneManager::LoadScene(kLoadingScene, engine::LoadMode::Single);
 }
 

@@ -14,6 +14,7 @@
 #include "../core/economy_world.h"
 #include "engine/core/random.h"
 #include "engine/time/clocks.h"
+#include "game/platform/ads_manager.h"
 #include "game/progression/multipliers_manager.h"
 #include "game/progression/upgrades_manager.h"
 #include "game/progression/zeb_reward.h"
@@ -224,6 +225,57 @@ TEST_F(ParcelsTest, AFifthParcelIsLostAndASpecialDeliveryFillsAFreeSlot) {
     EXPECT_EQ(given, 4);
     ASSERT_EQ(parcels().Parcels.size(), 4u);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(slot(i).ParcelType, before[static_cast<size_t>(i)]);
+}
+
+// A watched advert takes ReduceTime off the running unlock; one closed early or not shown changes
+// nothing and says so, and the offer stays.
+TEST_F(ParcelsTest, AWatchedAdvertShortensTheRunningUnlockAndAFailedOneKeepsTheOffer) {
+    ASSERT_TRUE(parcels().GiveParcel(ParcelType::Rare));
+    ASSERT_TRUE(parcels().GiveParcel(ParcelType::Common));
+    EXPECT_FALSE(parcels().WatchAdToReduce(0)) << "a locked parcel has no unlock to shorten";
+    EXPECT_FALSE(parcels().WatchAdToReduce(7));
+    EXPECT_EQ(AdsManager::counters.rewardedRequested, 0);
+    ASSERT_TRUE(parcels().StartUnlocking(slot(0)));
+    const engine::DateTime end = slot(0).EndTime();
+
+    auto& network = recorded.adverts.mediation;
+    for (auto outcome : {services::AdvertNetwork::Outcome::Closed, services::AdvertNetwork::Outcome::DisplayFailed}) {
+        network.NextOutcome = outcome;
+        messages.clear();
+        ASSERT_TRUE(parcels().WatchAdToReduce(0));
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].Text, engine::Term("General_Error"));
+        EXPECT_EQ(slot(0).EndTime(), end);
+        EXPECT_EQ(slot(0).Reduces, 0);
+        EXPECT_TRUE(slot(0).CanReduce());
+    }
+    network.Ready = false;
+    messages.clear();
+    ASSERT_TRUE(parcels().WatchAdToReduce(0));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].Text, engine::Term("General_Error"));
+    EXPECT_EQ(slot(0).EndTime(), end);
+
+    network.Ready = true;
+    network.NextOutcome = services::AdvertNetwork::Outcome::Watched;
+    messages.clear();
+    ASSERT_TRUE(parcels().WatchAdToReduce(0));
+    EXPECT_EQ(AdsManager::lastPlacement, "ParcelReduce");
+    EXPECT_EQ(slot(0).Reduces, 1);
+    EXPECT_EQ(slot(0).EndTime(), end - TimeSpan::FromMinutes(45));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].Text, "-45m<sprite=16>");
+    EXPECT_EQ(messages[0].Picture, "ParcelUnlockingRare");
+
+    // An answer for an unlock that has since ended and been replaced shortens nothing.
+    const engine::DateTime stale = slot(0).StartUnlockingTime;
+    Away(TimeSpan::FromHours(4));
+    ASSERT_TRUE(parcels().OpenParcel(slot(0)));
+    ASSERT_TRUE(parcels().GiveParcel(ParcelType::Rare));
+    ASSERT_TRUE(parcels().StartUnlocking(slot(0)));
+    parcels().ReduceWatchResponse(0, stale, true);
+    EXPECT_EQ(slot(0).Reduces, 0);
+    EXPECT_EQ(slot(0).EndTimeSpan(), TimeSpan::FromHours(4));
 }
 
 // Counts over many draws lie within five standard deviations of the expected share.
