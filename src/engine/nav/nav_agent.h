@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -28,6 +29,8 @@ public:
     bool pathPending() const { return false; }
     // Along the path from where the agent stands to its end; 0 without a path.
     float remainingDistance() const;
+    // remainingDistance() >= length, mostly without walking the rest of the path.
+    bool remainingDistanceAtLeast(float length) const;
     // The end of the path, or the object's position without one.
     glm::vec3 destination() const;
     glm::vec3 velocity() const { return velocity_; }
@@ -39,7 +42,13 @@ protected:
     void update() override;
 
 private:
+    // The rest of the path reckoned from the lengths kept below, and `slack`: how far the float sum
+    // remainingDistance() makes can lie from it. Only where the two are too close to tell apart
+    // does a caller need that sum, which walks every corner left.
+    double Estimate(double& slack) const;
+
     std::vector<glm::vec3> corners_;
+    std::vector<double> after_;  // after_[i]: the path's length from corner i to its end
     size_t next_ = 0;  // the corner it heads for
     glm::vec3 velocity_{0.0f};
 };

@@ -104,7 +104,7 @@ void Citizen::WalkTo(glm::vec3 point, std::function<void()> done) {
 
 void Citizen::fixedUpdate() {
     if (!_moving || !_navMeshAgent || _navMeshAgent->pathPending()) return;
-    if (_navMeshAgent->remainingDistance() >= kArrivalDistance) return;
+    if (_navMeshAgent->remainingDistanceAtLeast(kArrivalDistance)) return;
     _moving = false;
     _navMeshAgent->isStopped = true;
     Arrived();

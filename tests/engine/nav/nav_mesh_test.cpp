@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/nav/nav_agent.h"
 #include "engine/scene/lifecycle.h"
 #include "engine/scene/object.h"
@@ -116,6 +118,31 @@ TEST(NavAgentTest, WalksAtItsSpeedAndStopsShortOfTheEnd) {
     stepper.Frames(100);
     EXPECT_NEAR(o.transform().position().z, 9, 1e-4);  // one unit short of the end
     EXPECT_NEAR(agent.remainingDistance(), 1, 1e-4);
+}
+
+// The agent answers "is this much path left?" mostly from lengths it keeps, without summing every
+// corner left; near the true sum the answer must still be the sum's own, to the last bit, or a
+// citizen would arrive a step earlier or later than before.
+TEST(NavAgentTest, TellsWhetherThisMuchPathIsLeftExactlyAsTheSumDoes) {
+    testing_support::FrameStepper stepper(1.0 / 60);
+    SceneObject& o = CreateObject("walker");
+    NavAgent& agent = o.AddComponent<NavAgent>();
+    NavPath path;  // 300 short legs of uneven length, so the float sum rounds at many of them
+    for (int i = 0; i < 300; ++i) path.corners.push_back({i * 0.37f + 0.01f * static_cast<float>(i % 7), 0, 0.13f * static_cast<float>(i % 5)});
+    agent.speed = 9;
+    agent.stoppingDistance = 0.3f;
+    agent.SetPath(path);
+    for (int frame = 0; frame < 900; ++frame) {
+        const float left = agent.remainingDistance();
+        for (const float length : {left, std::nextafter(left, 1e9f), std::nextafter(left, -1e9f), left * 0.999f, left * 1.001f, 1.5f, 0.0f})
+            ASSERT_EQ(agent.remainingDistanceAtLeast(length), left >= length) << "frame " << frame << ", length " << length;
+        stepper.Frames(1);
+    }
+    // It walked to its stopping distance before the end and no further.
+    EXPECT_NEAR(agent.remainingDistance(), 0.3f, 1e-4);
+    agent.ResetPath();
+    EXPECT_TRUE(agent.remainingDistanceAtLeast(0));
+    EXPECT_FALSE(agent.remainingDistanceAtLeast(0.1f));
 }
 
 }  // namespace
