@@ -460,20 +460,26 @@ VehicleObject* VehicleObject::CarAhead(const engine::Ray& ray, float& distance, 
         if (places && i < places->size() && (*places)[i].car == cars[i]) return (*places)[i].at;
         return cars[i]->transform().position();
     };
+    // Both checks below look only at cars near this one, and most are far off: one pass over the list
+    // picks the near ones, in list order, so ties still go to the first car in the list.
+    static std::vector<size_t> near;  // reused between probes (they never nest)
+    near.clear();
+    constexpr float kNear2 = (kProbeLength + 3) * (kProbeLength + 3);
+    for (size_t i = 0; i < cars.size(); ++i) {
+        if (cars[i] == this) continue;
+        const glm::vec3 apart = placeOf(i) - ray.origin;
+        if (!(apart.x * apart.x + apart.z * apart.z > kNear2)) near.push_back(i);
+    }
     // The probe meets cars' bodies, not their touch targets (those are a finger wide, wider than a
     // lane), and only cars: a city has a few dozen of them and hundreds of other colliders.
     VehicleObject* hitCar = nullptr;
     float best = kProbeLength;
-    for (size_t i = 0; i < cars.size(); ++i) {
+    for (const size_t i : near) {
         VehicleObject* other = cars[i];
-        if (other == this) continue;
-        // The far-off skip first: most cars are, and it needs only the other's place.
-        const glm::vec3 otherAt = placeOf(i);
-        const glm::vec3 apart = otherAt - ray.origin;
-        if (apart.x * apart.x + apart.z * apart.z > (kProbeLength + 3) * (kProbeLength + 3)) continue;  // far off
         const engine::render3d::MeshRenderer* body = other->vehicleRenderer;
         if (!body || !body->mesh || !other->object().activeInHierarchy()) continue;
         // Into the other car's space: cars are only moved and turned (the body's shakes aside).
+        const glm::vec3 otherAt = placeOf(i);
         const glm::quat back = glm::conjugate(other->transform().rotation());
         const engine::Ray local{back * (ray.origin - otherAt), back * ray.direction};
         const std::optional<engine::BoxEntry> entry = engine::IntersectRayBox(local, body->mesh->bounds());
@@ -491,21 +497,24 @@ VehicleObject* VehicleObject::CarAhead(const engine::Ray& ray, float& distance, 
     VehicleObject* nearest = nullptr;
     const glm::quat back = glm::conjugate(transform().rotation());
     const glm::vec3 at = transform().position();
-    // Turned about the vertical only (as driving cars are), the turn keeps distances on the ground:
-    // a car on the nose is within the body's reach there, with a wide margin for rounding.
-    const bool upright = back.x == 0 && back.z == 0;
-    constexpr float kNoseReach2 = (kBodyReach + kBodyHalfWidth) * (kBodyReach + kBodyHalfWidth);
-    for (size_t i = 0; i < cars.size(); ++i) {
+    const auto onTheNose = [&](size_t i) {
         VehicleObject* other = cars[i];
-        if (other == this) continue;
-        const glm::vec3 apart = placeOf(i) - at;
-        if (upright && apart.x * apart.x + apart.z * apart.z > kNoseReach2) continue;  // far off
-        const glm::vec3 local = back * apart;
+        const glm::vec3 local = back * (placeOf(i) - at);
         if (local.z > 0 && local.z < kBodyReach && std::abs(local.x) < kBodyHalfWidth && other->Driving &&
             (!nearest || local.z < distance)) {
             nearest = other;
             distance = local.z;
         }
+    };
+    // Turned about the vertical only (as driving cars are), the turn keeps distances on the ground:
+    // a car on the nose is within the body's reach there, well inside the near ones (the probe starts
+    // straight above the car). Turned any other way, every car is looked at.
+    const bool upright = back.x == 0 && back.z == 0 && ray.origin.x == at.x && ray.origin.z == at.z;
+    if (upright) {
+        for (const size_t i : near) onTheNose(i);
+    } else {
+        for (size_t i = 0; i < cars.size(); ++i)
+            if (cars[i] != this) onTheNose(i);
     }
     return nearest;
 }
