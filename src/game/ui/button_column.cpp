@@ -13,10 +13,11 @@ engine::ui::UIRect* RectOf(engine::SceneObject* object) { return object ? object
 }  // namespace
 
 void ButtonColumn::Add(engine::SceneObject& shown, std::vector<engine::SceneObject*> moved, bool beside) {
-    Button button{&shown, std::move(moved), {}};
+    Button button{&shown, std::move(moved), {}, {}};
     for (engine::SceneObject* object : button.moved) {
-        const engine::ui::UIRect* rect = RectOf(object);
+        engine::ui::UIRect* rect = RectOf(object);
         button.built.push_back(rect ? rect->anchoredPosition() : glm::vec2{});
+        button.rects.push_back(rect);
     }
     if (!beside || rows_.empty()) rows_.emplace_back();
     rows_.back().push_back(std::move(button));
@@ -35,7 +36,7 @@ void ButtonColumn::Layout() {
             const glm::vec2 offset = glm::vec2{builtAt(row[slot]).x, y} - builtAt(button);
             ++slot;
             for (size_t i = 0; i < button.moved.size(); ++i) {
-                engine::ui::UIRect* rect = RectOf(button.moved[i]);
+                engine::ui::UIRect* rect = button.rects[i] ? button.rects[i] : RectOf(button.moved[i]);
                 const glm::vec2 place = button.built[i] + offset;
                 if (rect && rect->anchoredPosition() != place) rect->setAnchoredPosition(place);
             }

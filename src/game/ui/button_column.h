@@ -9,7 +9,10 @@
 
 namespace engine {
 class SceneObject;
+namespace ui {
+class UIRect;
 }
+}  // namespace engine
 
 namespace game {
 
@@ -33,6 +36,7 @@ private:
         engine::SceneObject* shown = nullptr;
         std::vector<engine::SceneObject*> moved;
         std::vector<glm::vec2> built;  // where each moved object was built
+        std::vector<engine::ui::UIRect*> rects;  // each moved object's rectangle, found once
     };
     // The buttons side by side at one height, right first.
     std::vector<std::vector<Button>> rows_;
