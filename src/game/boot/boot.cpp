@@ -43,6 +43,7 @@
 #include "game/world/city_layout.h"
 #include "game/world/city_scene.h"
 #include "game/world/person_pool.h"
+#include "game/world/planes.h"
 #include "services/locator.h"
 #include "game/platform/ads_manager.h"
 #include "services/remote_settings.h"
@@ -117,7 +118,14 @@ void Boot(engine::App& app) {
             BuildCityWorld(scene);
             BuildCityScene(scene, LoadCityLayout(id));
         });
-    // Touches pick the buildings and cars under them.
+    // A caught package pays out through the floating label, from its point on screen.
+    BoxObject::ShowRewardText = [](ZebReward reward, glm::vec2 at) {
+        if (RewardsTexts::instance)
+            RewardsTexts::instance->ShowRewardText(reward, at);
+        else
+            reward.GiveReward(false, false);
+    };
+    // Touches pick the buildings, cars and planes under them.
     engine::render3d::InstallWorldPicker(TouchPickableLayers);
 
     app.RegisterAction("save-clock", [](const std::vector<std::string>&) -> std::string {

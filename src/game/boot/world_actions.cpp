@@ -12,6 +12,7 @@
 #include "game/world/buildings.h"
 #include "game/world/citizens.h"
 #include "game/world/person_pool.h"
+#include "game/world/planes.h"
 #include "game/world/vehicle_object.h"
 
 namespace game {
@@ -64,11 +65,33 @@ std::string TapCar(const Args& args) {
     return {};
 }
 
+// A plane now, over the city: "spawn-plane" or "spawn-plane special".
+std::string SpawnPlane(const Args& args) {
+    if (args.size() > 1 || (args.size() == 1 && args[0] != "special")) return "expected nothing or \"special\"";
+    if (!PlaneSpawner::Instance) return "there is no plane spawner";
+    PlaneSpawner::Instance->SpawnPlane(!args.empty());
+    return {};
+}
+
+// A finger on the first plane in flight that still carries its package, as a tap on it would be.
+std::string CatchPlane(const Args& args) {
+    if (!args.empty()) return "expected no arguments";
+    if (!PlaneSpawner::Instance) return "there is no plane spawner";
+    for (PlaneObject* plane : PlaneSpawner::Instance->Planes())
+        if (plane->hasPackage()) {
+            TouchStart(plane->object());
+            return {};
+        }
+    return "no plane in flight carries a package";
+}
+
 }  // namespace
 
 void RegisterWorldActions(engine::App& app) {
     app.RegisterAction("tap-citizen", TapCitizen);
     app.RegisterAction("tap-car", TapCar);
+    app.RegisterAction("spawn-plane", SpawnPlane);
+    app.RegisterAction("catch-plane", CatchPlane);
 }
 
 }  // namespace game

@@ -1,11 +1,12 @@
-// The planes' manager; for now only the count of packages caught, which the missions and the
-// statistics read. The planes and their packages come with the planes themselves.
+// The planes' manager: the count of packages ever caught, which the missions and the statistics read.
 #pragma once
 
 #include <cstdint>
+#include <climits>
 #include <vector>
 
 #include "engine/app/state_dump.h"
+#include "engine/core/event.h"
 #include "engine/scene/component.h"
 #include "game/persistence/save_property.h"
 
@@ -16,6 +17,8 @@ public:
     static inline PlaneManager* instance = nullptr;
     // The count of the published manager, 0 while there is none.
     static int32_t CurrentPackagesCaught() { return instance ? instance->LifetimePackagesCaught : 0; }
+    // A package was caught from a plane (the planes raise it as PlaneObject::OnPackageCaught).
+    static inline engine::Event<> OnPackageCaught;
 
     int32_t LifetimePackagesCaught = 0;  // Permanent
 
@@ -28,7 +31,13 @@ public:
     }
 
 protected:
-    void awake() override { Publish(instance); }
+    void awake() override {
+        Publish(instance);
+        // Saturates rather than wrapping: a counter past the range of its type stays at the top.
+        Listen(OnPackageCaught, [this] {
+            if (LifetimePackagesCaught < INT32_MAX) ++LifetimePackagesCaught;
+        });
+    }
 };
 
 }  // namespace game

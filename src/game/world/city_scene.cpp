@@ -20,6 +20,7 @@
 #include "game/world/city_layout.h"
 #include "game/world/city_navmesh.h"
 #include "game/world/navmesh_path_manager.h"
+#include "game/world/planes.h"
 #include "game/world/models.h"
 #include "game/world/road_system.h"
 #include "game/world/vehicle_object.h"
@@ -212,6 +213,36 @@ engine::render3d::Camera& AddCamera(engine::Scene& scene, const CityLayout& layo
     return camera;
 }
 
+PlaneTemplate PlaneLook(bool special) {
+    PlaneTemplate look;
+    look.IsSpecialDelivery = special;
+    look.body = std::make_shared<Mesh>(PlaneModel(special));
+    look.propeller = std::make_shared<Mesh>(PropellerModel());
+    look.package = std::make_shared<Mesh>(PackageModel(special));
+    look.material = SharedLit();
+    look.propellerAt = {0, -0.5f, 2.65f};
+    look.packageAt = {0, -0.6f, -0.6f};
+    return look;
+}
+
+// The spawner of planes over the city, flying over what the camera shows at the start.
+void AddPlaneSpawner(engine::Scene& scene, const CityLayout& layout) {
+    SceneObject& o = scene.CreateObject("PlaneSpawner");
+    o.SetActive(false);  // woken with its fields set
+    PlaneSpawner& spawner = o.AddComponent<PlaneSpawner>();
+    spawner.NormalPlane = PlaneLook(false);
+    spawner.SpecialPlane = PlaneLook(true);
+    const PlaneFlightArea area = FlightAreaOf(layout);
+    spawner.Center = area.center;
+    spawner.Radius = area.radius;
+    spawner.StartRadius = area.startRadius;
+    spawner.pickLayer = kPlanesLayer;
+    // The plane's box is wider than the finger a catch needs, on the screen as the camera starts.
+    const float finger = 0.15f * layout.camera.startCameraSize;
+    spawner.NormalPlane.touchSize = spawner.SpecialPlane.touchSize = {std::max(8.0f, finger), 3.0f, std::max(7.0f, finger)};
+    o.SetActive(true);
+}
+
 }  // namespace
 
 void BuildCityScene(engine::Scene& scene, const CityLayout& layout) {
@@ -282,6 +313,7 @@ void BuildCityScene(engine::Scene& scene, const CityLayout& layout) {
     flag.transform().setPosition(layout.flagPosition);
     AddMesh(flag, FlagModel());
 
+    AddPlaneSpawner(scene, layout);
     const engine::render3d::Camera& camera = AddCamera(scene, layout);
     for (SceneObject* still : {&props, &buildings, &flag}) TrimHiddenFaces(*still, camera, light);
 }

@@ -1852,3 +1852,60 @@ Mesh RoadsModel(const CityLayout& layout) {
 }
 
 }  // namespace game
+
+// --- the planes ---
+
+namespace game {
+
+namespace {
+const glm::vec4 kPlaneRed = Rgb(0xE2483D);
+const glm::vec4 kPlanePurple = Rgb(0x9B59E6);
+const glm::vec4 kCardboard = Rgb(0xC8955A);
+const glm::vec4 kTape = Rgb(0xE9D3A8);
+}  // namespace
+
+Mesh PlaneModel(bool special) {
+    Model m;
+    // A high-wing monoplane along +z: the body white, the wings and tail in the kind's colour.
+    const glm::vec4 paint = special ? kPlanePurple : kPlaneRed;
+    const glm::vec4 trim = special ? kGold : kWhite;
+    m.Rod({0, 0, -2.2f}, {0, 0, 1.9f}, 0.55f, 10, kWhite);
+    m.Ball({0, -0.5f, 1.6f}, glm::vec3(1.05f, 1.0f, 1.0f), 1, paint);     // the engine cowl
+    m.Rod({0, 0, -3.4f}, {0, 0, -2.2f}, 0.3f, 8, kWhite);                  // the tail boom
+    m.Block({-0.42f, 0.25f, 0.4f}, {0.42f, 0.75f, 1.3f}, kDarkGlass);      // the cabin's windows
+    m.Block({-3.6f, 0.62f, -0.1f}, {3.6f, 0.8f, 1.2f}, paint);             // the wing
+    for (const float s : {-1.0f, 1.0f}) m.Block({s * 3.6f - 0.2f, 0.6f, -0.1f}, {s * 3.6f + 0.2f, 0.82f, 1.2f}, trim);
+    m.Block({-1.5f, 0.0f, -3.5f}, {1.5f, 0.12f, -2.8f}, paint);            // the tailplane
+    m.Block({-0.07f, 0.0f, -3.55f}, {0.07f, 1.2f, -2.75f}, paint);         // the fin
+    m.Block({-0.08f, 0.7f, -3.55f}, {0.08f, 1.2f, -3.1f}, trim);
+    for (const float s : {-1.0f, 1.0f}) m.Rod({s * 0.45f, -0.4f, 0.8f}, {s * 0.7f, -1.0f, 0.8f}, 0.06f, 6, kDarkMetal);
+    for (const float s : {-1.0f, 1.0f}) m.Rod({s * 0.78f, -1.0f, 0.8f}, {s * 0.62f, -1.0f, 0.8f}, 0.22f, 8, kTyre);
+    return m.Build();
+}
+
+Mesh PropellerModel() {
+    Model m;
+    // Two blades across the hub, in the plane of x and y, turning about z.
+    m.Ball({0, -0.18f, 0}, glm::vec3(0.36f), 1, kDarkMetal);
+    m.Block({-0.12f, -1.1f, -0.04f}, {0.12f, 1.1f, 0.04f}, kDarkMetal);
+    for (const float s : {-1.0f, 1.0f}) m.Block({-0.13f, s * 1.1f - 0.12f, -0.05f}, {0.13f, s * 1.1f + 0.12f, 0.05f}, kGold);
+    return m.Build();
+}
+
+Mesh PackageModel(bool special) {
+    Model m;
+    // A parcel hanging under the plane, about 1.3 across, its top at y = 0.
+    const float h = 1.2f, w = 1.3f;
+    if (special) {
+        m.Block({-w * 0.5f, -h, -w * 0.5f}, {w * 0.5f, 0, w * 0.5f}, kPlanePurple);
+        m.Block({-0.13f, -h - 0.01f, -w * 0.5f - 0.01f}, {0.13f, 0.01f, w * 0.5f + 0.01f}, kGold);
+        m.Block({-w * 0.5f - 0.01f, -h - 0.01f, -0.13f}, {w * 0.5f + 0.01f, 0.01f, 0.13f}, kGold);
+        m.Ball({-0.05f, 0, 0}, glm::vec3(0.5f, 0.35f, 0.5f), 1, kGoldLight);
+    } else {
+        m.Block({-w * 0.5f, -h, -w * 0.5f}, {w * 0.5f, 0, w * 0.5f}, kCardboard);
+        m.Block({-0.15f, -h - 0.01f, -w * 0.5f - 0.01f}, {0.15f, 0.01f, w * 0.5f + 0.01f}, kTape);
+    }
+    return m.Build();
+}
+
+}  // namespace game

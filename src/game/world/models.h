@@ -1,5 +1,5 @@
 // The city's low-poly models made in code: houses, stores, empty plots, garages, the bank, the tram
-// stop, cars, props, the coin marker, cones, and the ground (island, water, roads).
+// stop, cars, props, the coin marker, cones, planes and their packages, and the ground (island, water, roads).
 #pragma once
 
 #include <cstdint>
@@ -67,6 +67,17 @@ engine::render3d::Mesh FlagModel();
 engine::render3d::Mesh PropModel(const PropLayout& prop);
 // Every prop of the city placed in world space, one mesh.
 engine::render3d::Mesh PropsModel(const CityLayout& layout);
+
+// --- planes ---
+
+// A small high-wing plane about 7.2 across the wings and 5.5 long (front +z), standing on its wheels
+// about 1.5 below its middle; the special-delivery plane is purple and gold, the other red and white.
+engine::render3d::Mesh PlaneModel(bool special);
+// The propeller's two blades, 2.2 across, turning about z; its hub at the origin.
+engine::render3d::Mesh PropellerModel();
+// The package a plane carries, about 1.3 across, hanging from y = 0: a cardboard box with tape, or
+// for a special delivery a purple box with a gold ribbon and bow.
+engine::render3d::Mesh PackageModel(bool special);
 
 // --- ground (world space) ---
 
