@@ -237,21 +237,23 @@ ParcelType ParcelManager::DrawParcel() {
 
 bool ParcelManager::GiveParcel() {
     // The type is drawn only for a slot that takes it.
-    for (Parcel& p : Parcels)
-        if (p.ParcelType == ParcelType::Empty) return GiveParcel(DrawParcel());
-    return GiveParcel(ParcelType::Empty);
+    return GiveParcel(HasEmptySlot() ? DrawParcel() : ParcelType::Common);
 }
 
 bool ParcelManager::GiveParcel(ParcelType type) {
+    if (type == ParcelType::Empty) return false;  // nothing to give
     for (Parcel& p : Parcels) {
         if (p.ParcelType != ParcelType::Empty) continue;
-        if (type == ParcelType::Empty) return false;
         p.SetParcel(type);
         OnParcelGiven.Invoke();
         return true;
     }
     engine::Log("Parcels: every slot is taken; the parcel is lost");
     return false;
+}
+
+bool ParcelManager::HasEmptySlot() const {
+    return std::any_of(Parcels.begin(), Parcels.end(), [](const Parcel& p) { return p.ParcelType == ParcelType::Empty; });
 }
 
 bool ParcelManager::CanStartUnlocking() const {

@@ -121,6 +121,8 @@ public:
     bool GiveParcel(ParcelType type);
     // About 7 : 3 : 1 common, rare, epic.
     static ParcelType DrawParcel();
+    // True when a parcel given now would find a slot.
+    bool HasEmptySlot() const;
     // True when no slot is unlocking.
     bool CanStartUnlocking() const;
     // Starts a locked parcel's unlock; false, and nothing changes, for an empty slot, a parcel

@@ -119,9 +119,12 @@ std::string ZebReward::ToString() {
             return NumbersTools::MoneyShort(Value);
         case RewardType::Gold:
             return engine::Format("{0}{1}", SpriteTag(SpriteIndex::Gold), NumbersTools::FormatedShortTextWithoutDecimals(Value));
-        case RewardType::SpecialDelivery:
-            // Every parcel slot counts as free until the parcels exist.
-            return engine::Format("{0} ", SpriteTag(SpriteIndex::SpecialDelivery)) + engine::Term("Rewards_Special");
+        case RewardType::SpecialDelivery: {
+            // Without parcels (a tool) every slot counts as free.
+            const bool full = ParcelManager::Instance && !ParcelManager::Instance->HasEmptySlot();
+            return engine::Format("{0} ", SpriteTag(SpriteIndex::SpecialDelivery)) +
+                   (full ? engine::Term("Rewards_Full") : engine::Term("Rewards_Special"));
+        }
         case RewardType::Boost: {
             const std::string text = BoostText ? BoostText(WholeId(Value)) : std::string();
             return text.empty() ? engine::Term("Rewards_Unknown") : text;

@@ -210,7 +210,9 @@ TEST_F(ParcelsTest, ResearchFromAParcelWithEveryEpicResearchDoneSaysSo) {
 TEST_F(ParcelsTest, AFifthParcelIsLostAndASpecialDeliveryFillsAFreeSlot) {
     int given = 0;
     auto sub = ParcelManager::OnParcelGiven.SubscribeScoped([&] { ++given; });
-    EXPECT_TRUE(ZebReward(RewardType::SpecialDelivery, 0).GiveReward(true, true));
+    ZebReward delivery(RewardType::SpecialDelivery, 0);
+    EXPECT_EQ(delivery.ToString(), "<sprite=18> " + engine::Term("Rewards_Special"));
+    EXPECT_TRUE(delivery.GiveReward(true, true));
     EXPECT_NE(slot(0).ParcelType, ParcelType::Empty);
     for (int i = 1; i < 4; ++i) ASSERT_TRUE(parcels().GiveParcel());
     EXPECT_EQ(given, 4);
@@ -218,6 +220,7 @@ TEST_F(ParcelsTest, AFifthParcelIsLostAndASpecialDeliveryFillsAFreeSlot) {
     for (const Parcel& p : parcels().Parcels) before.push_back(p.ParcelType);
 
     EXPECT_FALSE(parcels().GiveParcel());
+    EXPECT_EQ(delivery.ToString(), "<sprite=18> " + engine::Term("Rewards_Full"));
     messages.clear();
     EXPECT_FALSE(ZebReward(RewardType::SpecialDelivery, 0).GiveReward(true, true));
     ASSERT_EQ(messages.size(), 1u);
@@ -232,9 +235,10 @@ TEST_F(ParcelsTest, AFifthParcelIsLostAndASpecialDeliveryFillsAFreeSlot) {
 TEST_F(ParcelsTest, AWatchedAdvertShortensTheRunningUnlockAndAFailedOneKeepsTheOffer) {
     ASSERT_TRUE(parcels().GiveParcel(ParcelType::Rare));
     ASSERT_TRUE(parcels().GiveParcel(ParcelType::Common));
+    const int requested = AdsManager::counters.rewardedRequested;
     EXPECT_FALSE(parcels().WatchAdToReduce(0)) << "a locked parcel has no unlock to shorten";
     EXPECT_FALSE(parcels().WatchAdToReduce(7));
-    EXPECT_EQ(AdsManager::counters.rewardedRequested, 0);
+    EXPECT_EQ(AdsManager::counters.rewardedRequested, requested);
     ASSERT_TRUE(parcels().StartUnlocking(slot(0)));
     const engine::DateTime end = slot(0).EndTime();
 
