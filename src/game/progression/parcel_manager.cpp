@@ -304,7 +304,10 @@ bool ParcelManager::OpenParcel(Parcel& parcel) {
     }
 
     parcel.ParcelType = ParcelType::Empty;
-    for (const RewardMessage& m : messages) Tell(m);
+    // One list, one message per tap: shown one by one, each would replace the one before.
+    if (ZebReward::ShowMessages && !messages.empty()) ZebReward::ShowMessages(messages);
+    else
+        for (const RewardMessage& m : messages) Tell(m);
     OpenedParcels = engine::SaturatingAdd(OpenedParcels, 1);
     return true;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/event.h"
 
@@ -39,6 +40,9 @@ public:
     static inline engine::Event<double> OnGiveGoldReward;
     // Shows a hand-over's message; the HUD installs it. Without it the message is logged.
     static inline std::function<void(const RewardMessage&)> ShowMessage;
+    // Shows several messages as one list, one per tap (a second ShowMessage would replace the
+    // first); the HUD installs it. Without it each message goes to ShowMessage.
+    static inline std::function<void(const std::vector<RewardMessage>&)> ShowMessages;
     // Grants one of the boost `id` and returns its message, or returns false when the catalogue has
     // no such boost. Installed by the multipliers; without it no boost is granted.
     static inline std::function<bool(int32_t id, RewardMessage& message)> GrantBoost;

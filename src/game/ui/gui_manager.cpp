@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "engine/core/format.h"
 #include "engine/input/gestures.h"
@@ -130,12 +131,20 @@ void GUIManager::awake() {
     engine::render3d::Renderer3D::canvasCovered = &GUIManager::CanvasCovered;
     Build();
     Listen(CityManager::CityLoaded, [this] { SetupUI(); });
-    // A reward's message goes to the centre message.
-    ZebReward::ShowMessage = [](const RewardMessage& m) {
-        if (!MessageUI::Instance) return;
+    // A reward's messages go to the centre message.
+    auto toMessage = [](const RewardMessage& m) {
         std::optional<engine::render::Sprite> picture;
         if (Sprites::Instance && !m.Picture.empty()) picture = Icon(m.Picture.c_str());
-        MessageUI::Instance->ShowMessage(MessageObject(m.Text, picture, m.Sound));
+        return MessageObject(m.Text, picture, m.Sound);
+    };
+    ZebReward::ShowMessage = [toMessage](const RewardMessage& m) {
+        if (MessageUI::Instance) MessageUI::Instance->ShowMessage(toMessage(m));
+    };
+    ZebReward::ShowMessages = [toMessage](const std::vector<RewardMessage>& list) {
+        if (!MessageUI::Instance) return;
+        std::vector<MessageObject> messages;
+        for (const RewardMessage& m : list) messages.push_back(toMessage(m));
+        MessageUI::Instance->ShowMessages(std::move(messages));
     };
     // The back key closes what is on top: the centre message steps on as a tap would, then the help
     // bubble, the modal card, and only then the open panel under them; with nothing open it does nothing.
@@ -160,6 +169,7 @@ void GUIManager::start() {
 
 void GUIManager::onDestroy() {
     ZebReward::ShowMessage = nullptr;
+    ZebReward::ShowMessages = nullptr;
     engine::render3d::Renderer3D::canvasCovered = nullptr;
 }
 

@@ -29,10 +29,15 @@ protected:
     void SetUp() override {
         EconomyWorld::SetUp();
         ZebReward::ShowMessage = [this](const RewardMessage& m) { messages.push_back(m); };
+        ZebReward::ShowMessages = [this](const std::vector<RewardMessage>& list) {
+            ++messageLists;
+            messages.insert(messages.end(), list.begin(), list.end());
+        };
         OpenCity();
     }
     void TearDown() override {
         ZebReward::ShowMessage = nullptr;
+        ZebReward::ShowMessages = nullptr;
         EconomyWorld::TearDown();
     }
     // Goes to the background, lets game time pass (and the device clock jump), and comes back.
@@ -52,6 +57,7 @@ protected:
     static void SetParcelResearch(double factor) { research().E_ParcelsUnlockTimeDecreased->Value = factor; }
 
     std::vector<RewardMessage> messages;
+    int messageLists = 0;  // calls of ShowMessages
 };
 
 TEST_F(ParcelsTest, AFreshGameHasFourEmptyLockedSlots) {
@@ -188,7 +194,9 @@ TEST_F(ParcelsTest, OpeningHandsOverTheContentsAndTellsThemTogether) {
     for (const MultiplierBoost& b : MultipliersManager::Instance->MultiplierBoosts) stock += b.AmountOwned;
     EXPECT_EQ(stock, stockBefore + 2);
 
-    // Money, gold, each research level and each multiplier: one message each, in that order.
+    // Money, gold, each research level and each multiplier: one message each, in that order, in one
+    // list (shown one by one, each would replace the one before).
+    EXPECT_EQ(messageLists, 1);
     ASSERT_EQ(messages.size(), static_cast<size_t>(2 + levels + 2));
     EXPECT_EQ(messages[0].Picture, "Money");
     EXPECT_EQ(messages[1].Picture, "Gold");
