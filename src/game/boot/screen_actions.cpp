@@ -14,6 +14,7 @@
 #include "game/ui/daily_reward_panel.h"
 #include "game/ui/island_map.h"
 #include "game/ui/notifications_ui.h"
+#include "game/ui/parcel_panel.h"
 #include "game/ui/reward_effects.h"
 
 namespace game {
@@ -63,6 +64,20 @@ void RegisterScreenActions(engine::App& app) {
         if (!StatsPanel::Instance) return "the statistics panel does not exist";
         if (std::string e = NoArguments(args); !e.empty()) return e;
         StatsPanel::Instance->Show();
+        return {};
+    });
+    app.RegisterAction("open-parcels", [](const Args& args) -> std::string {
+        if (!ParcelsPanel::Instance) return "the parcels panel does not exist";
+        if (std::string e = NoArguments(args); !e.empty()) return e;
+        ParcelsPanel::Instance->ShowOpen();
+        return {};
+    });
+    // "open-parcel N": slot N's details panel, as a tap on its cell opens it.
+    app.RegisterAction("open-parcel", [](const Args& args) -> std::string {
+        if (!ParcelInfoPanel::Instance) return "the parcel details panel does not exist";
+        const auto index = args.size() == 1 ? Parse<int>(args[0]) : std::nullopt;
+        if (!index) return "expected one slot index";
+        if (!ParcelInfoPanel::Instance->ShowParcel(*index)) return "slot " + args[0] + " holds no parcel";
         return {};
     });
     app.RegisterAction("tap-notification", [](const Args& args) -> std::string {

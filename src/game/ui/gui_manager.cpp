@@ -46,6 +46,7 @@
 #include "game/ui/upgrades_panel.h"
 #include "game/ui/save_notices.h"
 #include "game/ui/panel_base.h"
+#include "game/ui/parcel_panel.h"
 #include "game/ui/small_panels.h"
 #include "game/ui/sprites.h"
 #include "game/ui/widgets.h"
@@ -292,6 +293,8 @@ void GUIManager::Build() {
     missionIcon = &MissionIcon::Create(hud, buttonsTop + 640);  // under the map button
     BoostIcons::Create(hud, boostButtons);
     DailyRewardButton& dailyButton = DailyRewardButton::Create(hud, buttonsTop + 980);  // under the boosts
+    parcelIcon = &ParcelIcon::Create(hud, buttonsTop + 1140);  // under the daily gift
+    ParcelsButton = parcelIcon->_button;
     // The research, boosts, advert boost and daily buttons wait to be shown: the visible ones close up.
     ButtonColumn& column = hud.Add<ButtonColumn>();
     column.Add(menu.object(), {&menu.object(), menuShadow});
@@ -302,6 +305,7 @@ void GUIManager::Build() {
     column.Add(boostsButton.object(), {&boostsButton.object(), boostButtons.boostsShadow});
     column.Add(doublerButton.object(), {&doublerButton.object(), boostButtons.doublerShadow}, true);
     column.Add(*dailyButton._button, {&dailyButton.object()});
+    column.Add(*parcelIcon->_button, {&parcelIcon->object()});
 
     // --- the backdrop behind open panels, with the money over it ---
     // Built inactive so that the backdrop's enable handler finds its parts wired.
@@ -367,6 +371,8 @@ void GUIManager::Build() {
     BoostsPanel::Create(hud);
     DoubleBoostPanel::Create(hud);
     BoostsInfoPanel::Create(hud);
+    ParcelsPanel::Create(hud);
+    ParcelInfoPanel::Create(hud);
     // The confirmation card and the help bubble over the panels that borrow them.
     SmallPanel::Create(hud);
     SmallInfoPanel::Create(hud);

@@ -26,6 +26,7 @@ class Curtain;
 class MenuPanel;
 class MissionIcon;
 class MissionPanel;
+class ParcelIcon;
 class ProgressBar;
 class ResearchIcon;
 class UpgradesPanel;
@@ -92,6 +93,8 @@ public:
     UpgradesPanel* upgradesPanel = nullptr;
     MissionIcon* missionIcon = nullptr;
     MissionPanel* missionPanel = nullptr;
+    ParcelIcon* parcelIcon = nullptr;
+    engine::SceneObject* ParcelsButton = nullptr;  // the parcels button, shown and hidden by its icon
 
 protected:
     void awake() override;

@@ -46,6 +46,10 @@ inline constexpr Color kDisabledTint{1, 1, 1, 0.7f};      // a button that canno
 inline constexpr Color kGolden{0.99f, 0.80f, 0.25f, 1};   // a reward ready to take
 inline constexpr Color kPale{0.93f, 0.94f, 0.96f, 1};     // an ordinary reward
 inline constexpr Color kPurple{0.64f, 0.34f, 0.90f, 1};   // epic parcels, special rewards
+// The parcels by their rarity: common green, rare blue, epic purple.
+inline constexpr Color kParcelCommon{0.42f, 0.74f, 0.31f, 1};
+inline constexpr Color kParcelRare{0.22f, 0.55f, 0.95f, 1};
+inline constexpr Color kParcelEpic = kPurple;
 // A palette colour at another opacity (0: where a fade starts or ends).
 constexpr Color WithAlpha(Color c, float alpha) { return {c.r, c.g, c.b, alpha}; }
 // The island map: the open sea, the shallows round an island, the mist over an island not yet found.

@@ -50,9 +50,9 @@ class Colors : public engine::Component {
 public:
     static inline Colors* Instance = nullptr;
 
-    engine::render::Color ParcelCommon{0.42f, 0.74f, 0.31f, 1};
-    engine::render::Color ParcelRare{0.22f, 0.55f, 0.95f, 1};
-    engine::render::Color ParcelEpic = hud::kPurple;
+    engine::render::Color ParcelCommon = hud::kParcelCommon;
+    engine::render::Color ParcelRare = hud::kParcelRare;
+    engine::render::Color ParcelEpic = hud::kParcelEpic;
     engine::render::Color Text = hud::kInk;
     engine::render::Color RedText = hud::kRed;
     engine::render::Color NormalRewardColor = hud::kPale;
