@@ -191,7 +191,7 @@ private:
     float ScaleOf(const TextStyle& style) const {
         if (!style.size) return 1;
         if (style.size->unit == Length::Unit::Percent) return style.size->value / 100.0f;
-        return style.size->value / o_.fontSize;  // absolute sizes follow the base when it shrinks
+        return style.size->value * o_.sizeTagScale / o_.fontSize;  // absolute sizes follow the base when it shrinks
     }
 
     void AddText(const MarkupRun& run, Element proto, int& chars) {

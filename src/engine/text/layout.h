@@ -15,6 +15,9 @@ struct LayoutOptions {
     float width = 0;   // box width in px; 0 or less: no limit (no wrapping, percentages of <pos> ignored)
     float height = 0;  // box height in px; 0 or less: no limit
     float fontSize = 36;  // base size in px; <size=N%> is relative to it
+    // Screen pixels per unit of a <size=N> tag: a label on a scaled canvas writes its sizes, tags
+    // included, in the canvas's units.
+    float sizeTagScale = 1;
     TextAlign align = TextAlign::Left;  // lines without an <align> tag
     VerticalAlign verticalAlign = VerticalAlign::Top;
     bool wordWrap = true;

@@ -18,7 +18,7 @@ text::Rgba ToRgba(render::Color c) {
 }
 
 bool SameOptions(const text::LayoutOptions& a, const text::LayoutOptions& b) {
-    return a.width == b.width && a.height == b.height && a.fontSize == b.fontSize && a.align == b.align &&
+    return a.width == b.width && a.height == b.height && a.fontSize == b.fontSize && a.sizeTagScale == b.sizeTagScale && a.align == b.align &&
            a.verticalAlign == b.verticalAlign && a.wordWrap == b.wordWrap && a.autoShrink == b.autoShrink &&
            a.minFontSize == b.minFontSize && a.shrinkStep == b.shrinkStep &&
            a.maxVisibleCharacters == b.maxVisibleCharacters && a.spriteScale == b.spriteScale &&
@@ -34,6 +34,7 @@ const text::TextLayout& Label::LayoutFor(const Placement& place) {
     o.width = box.width;
     o.height = box.height;
     o.fontSize = std::max(fontSize * scale, 1.0f);
+    o.sizeTagScale = scale;
     o.align = align;
     o.verticalAlign = verticalAlign;
     o.wordWrap = wordWrap;

@@ -28,10 +28,6 @@ namespace {
 constexpr int kColumns = 4;
 constexpr float kCellWidth = 230, kCellHeight = 270, kGap = 20, kGridTop = 190;
 
-engine::render::Color RewardColor(engine::render::Color Colors::*field, engine::render::Color fallback) {
-    return Colors::Instance ? Colors::Instance->*field : fallback;
-}
-
 }  // namespace
 
 // --- the cells ---
@@ -51,12 +47,12 @@ void DailyRewardElement::Setup() {
     _group->alpha = status == RewardStatus::Collected ? 0.5f : status == RewardStatus::Available ? 1.0f : 0.8f;
     _caption->text = shown ? _reward->ShortString() : Term("General_Unknown");
     _icon->sprite = Icon(shown ? _reward->Icon().c_str() : "QuestionMark");
-    _icon->color = shown ? kWhite : RewardColor(&Colors::Text, kInk);
+    _icon->color = shown ? kWhite : Colors::Or(&Colors::Text, kInk);
     _caption->color = status == RewardStatus::Available || (_reward->Special && status == RewardStatus::Afterward) ? kWhite : kInk;
     _dayText->color = _caption->color;
-    if (status == RewardStatus::Available) _background->color = RewardColor(&Colors::AvailableRewardColor, kGolden);
-    else if (status == RewardStatus::Afterward && _reward->Special) _background->color = RewardColor(&Colors::SpecialRewardColor, kPurple);
-    else _background->color = RewardColor(&Colors::NormalRewardColor, kPale);
+    if (status == RewardStatus::Available) _background->color = Colors::Or(&Colors::AvailableRewardColor, kGolden);
+    else if (status == RewardStatus::Afterward && _reward->Special) _background->color = Colors::Or(&Colors::SpecialRewardColor, kPurple);
+    else _background->color = Colors::Or(&Colors::NormalRewardColor, kPale);
     _border->object().SetActive(status == RewardStatus::Available);
 }
 

@@ -32,6 +32,7 @@
 #include "game/ui/building_panel.h"
 #include "game/ui/button_column.h"
 #include "game/ui/city_screens.h"
+#include "game/ui/info_row.h"
 #include "game/ui/island_map.h"
 #include "game/ui/notifications_ui.h"
 #include "game/progression/zeb_reward.h"
@@ -360,6 +361,12 @@ void GUIManager::Build() {
         entry("PrestigeEntry", 380, "Prestige_Title", [] {
             if (PrestidgePanel::Instance) PrestidgePanel::Instance->Show();
         });
+        // The city at a glance under them: houses, stores, transport and people.
+        float y = 580;
+        for (InfoRowType type : {InfoRowType::Houses, InfoRowType::Stores, InfoRowType::Transport, InfoRowType::People}) {
+            InfoRow::Create(card.Child("InfoRow" + std::to_string(static_cast<int>(type))).Anchor(Anchor::StretchTop).Position(0, y).Size(-120, 190), type);
+            y += 210;
+        }
     }
     // --- the screens that build themselves on the HUD, later ones over earlier ones ---
     BuildingPanel::Create(hud);

@@ -61,6 +61,11 @@ public:
     engine::render::Color InfoPanelInfo = hud::kBlue;
     engine::render::Color InfoPanelWarning = hud::kWarning;
 
+    // The registry's colour, or `fallback` before it exists (tests without the interface).
+    static engine::render::Color Or(engine::render::Color Colors::*field, engine::render::Color fallback) {
+        return Instance ? Instance->*field : fallback;
+    }
+
 protected:
     void awake() override { Publish(Instance); }
 };

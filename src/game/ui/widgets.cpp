@@ -45,6 +45,11 @@ void ProgressBar::SetBarValue(float value) {
     if (bar) bar->fillAmount = barValue;
 }
 
+void ProgressBar::SetBarColor(engine::render::Color color) {
+    BarColor = color;
+    if (bar) bar->color = color;
+}
+
 void ProgressBar::start() {
     if (bar) {
         // The fill method is the image's own (the promote gauge sweeps round): only the colour and

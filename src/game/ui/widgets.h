@@ -39,6 +39,8 @@ public:
     float BarValue() const { return barValue; }
     // Clamped to 0..1 (NaN counts as 0) and shown at once.
     void SetBarValue(float value);
+    // The fill's colour, shown at once (BarColor alone is applied only when the bar starts).
+    void SetBarColor(engine::render::Color color);
 
 protected:
     void start() override;
