@@ -321,6 +321,13 @@ bool ParcelManager::InstantOpenParcel(Parcel& parcel) {
     return true;
 }
 
+ParcelAction ParcelManager::OpenAction(Parcel& parcel) {
+    if (parcel.ParcelType == ParcelType::Empty) return ParcelAction::None;
+    if (parcel.IsUnlocked()) return OpenParcel(parcel) ? ParcelAction::Opened : ParcelAction::None;
+    if (CanStartUnlocking() && StartUnlocking(parcel)) return ParcelAction::StartedUnlocking;
+    return InstantOpenParcel(parcel) ? ParcelAction::BoughtOpen : ParcelAction::NotEnoughGold;
+}
+
 bool ParcelManager::WatchAdToReduce(int index) {
     Parcel* parcel = Slot(index);
     if (!parcel || !parcel->CanReduce()) return false;
@@ -344,8 +351,11 @@ void ParcelManager::ReduceWatchResponse(int index, DateTime startedAt, bool succ
         engine::Log("Parcels: the shortened unlock has ended or changed meanwhile");
         return;
     }
-    Tell({engine::Format("-{0}{1}", TimeTools::FormatShort(parcel->ReduceTime(), false), SpriteTag(SpriteIndex::Clock)),
-          ImageByParcel(*parcel), kMessageSound});
+    Tell({ReduceText(*parcel), ImageByParcel(*parcel), kMessageSound});
+}
+
+std::string ParcelManager::ReduceText(const Parcel& parcel) {
+    return engine::Format("-{0}{1}", TimeTools::FormatShort(parcel.ReduceTime(), false), SpriteTag(SpriteIndex::Clock));
 }
 
 const char* ParcelManager::ColorByParcel(const Parcel& parcel) {

@@ -98,6 +98,9 @@ struct ParcelReward {
     static std::string ContainsAtLeast(ParcelType type);
 };
 
+// What the slot's one button did (ParcelManager::OpenAction).
+enum class ParcelAction { None, Opened, StartedUnlocking, BoughtOpen, NotEnoughGold };
+
 class ParcelManager : public engine::Component, public ISaveProperties, public ISaveable, public engine::IStateDump {
 public:
     static inline ParcelManager* Instance = nullptr;
@@ -134,6 +137,10 @@ public:
     // Pays InstantBuyPrice in gold and unlocks it (the contents come with OpenParcel). False, and
     // nothing changes, with too little gold, or for an empty or already unlocked slot.
     bool InstantOpenParcel(Parcel& parcel);
+    // The slot's button as the screens run it: open an unlocked parcel; else start unlocking when
+    // no other slot unlocks; else buy it open (NotEnoughGold: the screen shows the shortage card
+    // with InstantBuyPrice). None for an empty slot.
+    ParcelAction OpenAction(Parcel& parcel);
     // Watches a rewarded advert ("ParcelReduce") to shorten the running unlock of slot `index`:
     // on success the unlock ends ReduceTime earlier and a message says so; on failure the message
     // "General_Error" (the offer stays). False when the slot is not unlocking (nothing asked).
@@ -142,6 +149,8 @@ public:
     // refilled meanwhile is left alone).
     void ReduceWatchResponse(int index, engine::DateTime startedAt, bool success);
 
+    // What one advert takes off, as its button and its message say it: "-45m<sprite=16>".
+    static std::string ReduceText(const Parcel& parcel);
     // The colour's name in the shared colours: "ParcelCommon" (Empty, Common), "ParcelRare", "ParcelEpic".
     static const char* ColorByParcel(const Parcel& parcel);
     // The picture's name: "Clock" for Empty, else "ParcelLockedRare", "ParcelUnlockingEpic", ...

@@ -158,6 +158,24 @@ TEST_F(ParcelsTest, OneParcelUnlocksAtATimeAndTheOthersCanOnlyBeBoughtOpen) {
     EXPECT_FALSE(parcels().StartUnlocking(slot(0))) << "an unlocked parcel does not start again";
 }
 
+// The slot's button: open when unlocked, else start when nothing unlocks, else buy open.
+TEST_F(ParcelsTest, TheSlotButtonOpensStartsOrBuysOpen) {
+    gold().Gold = 100;
+    EXPECT_EQ(parcels().OpenAction(slot(0)), ParcelAction::None);
+    ASSERT_TRUE(parcels().GiveParcel(ParcelType::Common));
+    ASSERT_TRUE(parcels().GiveParcel(ParcelType::Rare));
+    EXPECT_EQ(parcels().OpenAction(slot(0)), ParcelAction::StartedUnlocking);
+    EXPECT_EQ(parcels().OpenAction(slot(1)), ParcelAction::NotEnoughGold) << "120 gold with another unlocking";
+    EXPECT_EQ(gold().Gold, 100);
+    EXPECT_EQ(slot(1).ParcelStatus(), ParcelStatus::Locked);
+    Away(TimeSpan::FromHours(1));
+    EXPECT_EQ(parcels().OpenAction(slot(0)), ParcelAction::BoughtOpen) << "the running one, for its hour left";
+    EXPECT_EQ(gold().Gold, 70);
+    EXPECT_EQ(parcels().OpenAction(slot(0)), ParcelAction::Opened);
+    EXPECT_EQ(slot(0).ParcelType, ParcelType::Empty);
+    EXPECT_EQ(parcels().OpenAction(slot(1)), ParcelAction::StartedUnlocking) << "nothing unlocks any more";
+}
+
 TEST_F(ParcelsTest, OpeningHandsOverTheContentsAndTellsThemTogether) {
     Build(1, 1, 1);
     houses().Houses[0].SetPeople(houses().Houses[0].Capacity());
