@@ -24,7 +24,7 @@ constexpr const char* kBoostsButton = "484 510";  // under the mission button wh
 constexpr const char* kFirstOffer = "89 385";      // the x2 for 30 minutes, 7 gold
 constexpr const char* kConfirmButton = "270 643";
 constexpr const char* kPanelClose = "487 218";
-constexpr const char* kMultiplierIndicator = "270 180";
+constexpr const char* kMultiplierIndicator = "270 258";
 constexpr const char* kWatchButton = "270 875";     // on the advert-boost panel
 
 }  // namespace

@@ -170,28 +170,29 @@ BoostIcons& BoostIcons::Create(UIBuilder& hud, const Buttons& buttons) {
     Quiet(root);
     BoostIcons& icons = root.Add<BoostIcons>();
 
-    // A white pill under the top bar; a tap on the multiplier's shows what is running.
+    // A dark pill under the top bar, as the centre message's plate: the white "×" of its texts reads
+    // on it. A tap on the multiplier's shows what is running.
     auto pill = [&](const char* name, float y, float height) {
         UIBuilder p = hud.Child(name).Anchor(Anchor::Top).Position(0, y).Size(400, height)
-                          .WithImage(Icon("RoundedPanel"), kWhite, true).Active(false);
+                          .WithImage(Icon("RoundedPanel"), kInk, true).Active(false);
         AddShadow(p);
         return p;
     };
-    UIBuilder info = pill("MultiplierInfo", buttons.indicatorsTop, 130).WithButton([] {
+    UIBuilder info = pill("MultiplierInfo", buttons.indicatorsTop, 120).WithButton([] {
         if (BoostsInfoPanel::Instance) BoostsInfoPanel::Instance->Show();
     });
     icons.multiplier = &root.Add<MultiplierInfo>();
     icons.multiplier->_info = &info.object();
     icons.multiplier->_multiplierText = &OneLine(info.Child("Factor").Anchors({0, 0}, {0.45f, 1}).Size(0, 0)
-                                                     .WithLabel("", 64, TextAlign::Center, kInk)).label();
+                                                     .WithLabel("", 64, TextAlign::Center, kWhite)).label();
     icons.multiplier->_timeLeftText = &OneLine(info.Child("TimeLeft").Anchors({0.45f, 0}, {1, 1}).Size(-20, 0)
-                                                   .WithLabel("", 46, TextAlign::Center, kSoftInk)).label();
+                                                   .WithLabel("", 46, TextAlign::Center, kFaintWhite)).label();
 
-    UIBuilder bonus = pill("RunningBonus", buttons.indicatorsTop + 160, 100);
+    UIBuilder bonus = pill("RunningBonus", buttons.indicatorsTop + 150, 100);
     Quiet(bonus);
     icons.running = &root.Add<RunningBonusIcon>();
     icons.running->RunningIcon = &bonus.object();
-    icons.running->Text = &OneLine(bonus.Child("Text").Stretch(16, 0, 16, 0).WithLabel("", 44, TextAlign::Center, kInk)).label();
+    icons.running->Text = &OneLine(bonus.Child("Text").Stretch(16, 0, 16, 0).WithLabel("", 44, TextAlign::Center, kWhite)).label();
 
     icons.boosts = &root.Add<BoostIcon>();
     icons.boosts->_notificableObject = buttons.boostsBadge;

@@ -382,7 +382,7 @@ void DoubleBoostPanel::Refresh() {
         _firstDescription->text = Format(Term("Multipliers_MultiplierFor"), Format("{0}{1}2", Tag(SpriteIndex::Money), Tag(SpriteIndex::TimesColoured)),
                                          TimeTools::FormatShort(m->TvAdBoost.TimeLeft(), false));
     else
-        _firstDescription->text = Format("{0} = {1}{2}2", Tag(SpriteIndex::WatchVideo), Tag(SpriteIndex::Money), Tag(SpriteIndex::TimesWhite));
+        _firstDescription->text = OnWhite(Format("{0} = {1}{2}2", Tag(SpriteIndex::WatchVideo), Tag(SpriteIndex::Money), Tag(SpriteIndex::TimesWhite)));
     const int32_t count = m->AdsCount();
     _buttonText->text = count <= 0 ? Term("General_Watch")
                                    : Format("{2} ({0}/{1})", count, MultipliersManager::MaxAds, Term("General_WatchMore"));
@@ -440,6 +440,7 @@ BoostsInfoPanel& BoostsInfoPanel::Create(UIBuilder& hud) {
     UIBuilder text = card.Child("Text").Stretch(60, 170, 60, 60).WithLabel("", 46, TextAlign::Left, kInk);
     Quiet(text);
     text.label().wordWrap = true;
+    text.label().verticalAlign = engine::text::VerticalAlign::Top;  // the list starts under the title
     panel._text = &text.label();
     panel._panel = &card.object();
     frame.close->OnClick.Subscribe([&panel] { panel.Hide(); });

@@ -237,9 +237,10 @@ void GUIManager::Build() {
     researchIcon = &researchButton.Add<ResearchIcon>();
     researchIcon->_shadow = researchShadow;
     researchIcon->_button = &researchButton.button();
-    // A red badge at a round button's top right, with a count on it; hidden at first.
+    // A red badge on a round button's top right rim, with a count on it; hidden at first. It sits
+    // out on the rim so that it leaves the glyph (the boosts' "×2") whole.
     auto addBadge = [](UIBuilder& button) -> std::pair<engine::SceneObject*, engine::ui::Label*> {
-        UIBuilder badge = button.Child("Badge").Anchor(Anchor::TopRight).Position(-8, 8).Size(60, 60)
+        UIBuilder badge = button.Child("Badge").Anchor(Anchor::TopRight).Position(14, -14).Size(60, 60)
                               .WithImage(Icon("Circle"), kRed).Active(false);
         Quiet(badge);
         UIBuilder badgeText = badge.Child("Count").Stretch().WithLabel("", 36, TextAlign::Center, kWhite);
@@ -255,7 +256,9 @@ void GUIManager::Build() {
     std::tie(boostButtons.boostsBadge, boostButtons.boostsBadgeText) = addBadge(boostsButton);
     boostButtons.doubler = &doublerButton.button();
     boostButtons.doublerBadge = addBadge(doublerButton).first;
-    boostButtons.indicatorsTop = buttonsTop;
+    // The boost indicators hang under the city's name, which every city shows in the band just
+    // under the bar at the start.
+    boostButtons.indicatorsTop = buttonsTop + 160;
 
     // --- promote button, large at the bottom centre, inside its gauge ring ---
     constexpr float kRing = 360, kButton = 290, kBottom = -70;

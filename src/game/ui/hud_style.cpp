@@ -17,6 +17,13 @@ const engine::render::Sprite& Icon(const char* name) {
     return s ? *s : none;
 }
 
+std::string OnWhite(std::string text) {
+    const std::string white = Tag(SpriteIndex::TimesWhite), coloured = Tag(SpriteIndex::TimesColoured);
+    for (size_t at = text.find(white); at != std::string::npos; at = text.find(white, at + coloured.size()))
+        text.replace(at, white.size(), coloured);
+    return text;
+}
+
 UIBuilder& Quiet(UIBuilder& b) {
     if (auto* image = b.object().GetComponent<engine::ui::Image>()) image->raycastTarget = false;
     if (auto* label = b.object().GetComponent<engine::ui::Label>()) label->raycastTarget = false;

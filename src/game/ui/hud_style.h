@@ -69,6 +69,10 @@ const engine::render::Sprite& Icon(const char* name);
 // the numbers out: the index is the one place they live.
 inline std::string Tag(int spriteIndex) { return SpriteTag(spriteIndex); }
 
+// A text drawn on a white card or pill: the white inline icons (the white "×") swap for their
+// coloured twins, which read on white. Texts on colour keep the white ones.
+std::string OnWhite(std::string text);
+
 // --- decoration ---
 // The object's image and label no longer take touches.
 engine::ui::UIBuilder& Quiet(engine::ui::UIBuilder& b);

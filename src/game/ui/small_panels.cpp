@@ -154,9 +154,10 @@ void SmallPanel::Show(const std::string& title, const std::string& top, const en
         _panel->SetActive(false);
         engine::Tweens::Complete(_panel->transform());
     }
-    if (_title) _title->text = "<b>" + title + "</b>";
-    if (_topText) _topText->text = top;
-    if (_bottomText) _bottomText->text = bottom;
+    // The card is white: a white "×" in a multiplier's title would not show on it.
+    if (_title) _title->text = "<b>" + OnWhite(title) + "</b>";
+    if (_topText) _topText->text = OnWhite(top);
+    if (_bottomText) _bottomText->text = OnWhite(bottom);
     if (_buttonText) _buttonText->text = "<b>" + button + "</b>";
     if (_image && img) _image->sprite = *img;
     Layout(!top.empty(), img != nullptr);

@@ -28,6 +28,7 @@
 #include "engine/ui/ui_rect.h"
 #include "game/platform/sfx_manager.h"
 #include "game/ui/gui_manager.h"
+#include "game/ui/hud_style.h"
 #include "game/ui/panel_base.h"
 #include "game/ui/sprites.h"
 #include "support/frame_stepper.h"
@@ -111,6 +112,16 @@ TEST_F(SmallPanelsTest, TheCardShowsItsContentsPopsOutAndDarkensTheScreen) {
     EXPECT_GT(bottom.yMin(), engine::ui::UIRect::PlacementOf(card->_title->object()).screenRect().yMax());
     EXPECT_GT(button.yMin(), bottom.yMax());
     EXPECT_LT(button.yMax(), face.yMax());
+}
+
+// The card is white: a multiplier's white "×" (its title on the boosts' confirmation) would vanish
+// on it, so every text of the card shows the coloured one instead; other icons stay as they are.
+TEST_F(SmallPanelsTest, AWhiteTimesSignShowsColouredOnTheWhiteCard) {
+    const std::string white = hud::Tag(SpriteIndex::TimesWhite), coloured = hud::Tag(SpriteIndex::TimesColoured);
+    card->Show(white + "4", "x" + white + white, nullptr, hud::Tag(SpriteIndex::Gold) + "18 " + white + "2", "Buy", [] {});
+    EXPECT_EQ(card->_title->text, "<b>" + coloured + "4</b>");
+    EXPECT_EQ(card->_topText->text, "x" + coloured + coloured);
+    EXPECT_EQ(card->_bottomText->text, hud::Tag(SpriteIndex::Gold) + "18 " + coloured + "2");
 }
 
 TEST_F(SmallPanelsTest, TheSecondShowWinsAndItsButtonRunsOnlyTheSecondCallbackThenCloses) {
