@@ -35,11 +35,7 @@ constexpr float kPanelHeight = kGridTop + 2 * kCellHeight + kGap + 60;
 constexpr float kInfoHeight = 1200;
 const engine::TimeSpan kOneSecond = engine::TimeSpan::FromSeconds(1);
 
-Parcel* ParcelAt(int id) {
-    ParcelManager* manager = ParcelManager::Instance;
-    if (!manager || id < 0 || id >= static_cast<int>(manager->Parcels.size())) return nullptr;
-    return &manager->Parcels[static_cast<size_t>(id)];
-}
+Parcel* ParcelAt(int id) { return ParcelManager::Instance ? ParcelManager::Instance->Slot(id) : nullptr; }
 
 bool AllEmpty(const ParcelManager& manager) {
     for (const Parcel& parcel : manager.Parcels)
@@ -55,10 +51,6 @@ std::string GoldPrice(const Parcel& parcel) { return Format("{0}{1}", Tag(Sprite
 
 // --- the look of a parcel ---
 
-std::string ReduceText(const Parcel& parcel) {
-    return Format("-{0}{1}", TimeTools::FormatShort(parcel.ReduceTime(), false), Tag(SpriteIndex::Clock));
-}
-
 ParcelCellLook CellLook(const Parcel& parcel, bool otherUnlocking, bool advertReady) {
     ParcelCellLook look;
     if (parcel.ParcelType == ParcelType::Empty) return look;
@@ -69,7 +61,7 @@ ParcelCellLook CellLook(const Parcel& parcel, bool otherUnlocking, bool advertRe
         look.buttonStyle = ButtonStyle::Green;
     } else if (parcel.IsUnlocking()) {
         look.reduceShown = advertReady;
-        look.reduceText = ReduceText(parcel);
+        look.reduceText = ParcelManager::ReduceText(parcel);
         look.title = TimeTools::FormatShort(parcel.EndTimeSpan() + kOneSecond, false);
         look.buttonText = GoldPrice(parcel);
     } else if (!otherUnlocking) {
@@ -99,11 +91,7 @@ void ParcelOpenAction(int parcelID) {
     ParcelManager* manager = ParcelManager::Instance;
     Parcel* parcel = ParcelAt(parcelID);
     if (!manager || !parcel || parcel->ParcelType == ParcelType::Empty) return;
-    if (parcel->IsUnlocked()) {
-        manager->OpenParcel(*parcel);
-    } else if (manager->CanStartUnlocking()) {
-        manager->StartUnlocking(*parcel);
-    } else if (!manager->InstantOpenParcel(*parcel)) {
+    if (manager->OpenAction(*parcel) == ParcelAction::NotEnoughGold) {
         SfxManager::Play("UIResearchUnable");
         if (SmallPanel::Instance) SmallPanel::Instance->ShowNotEnoughGold(parcel->InstantBuyPrice());
     }
@@ -116,7 +104,7 @@ void ParcelReduceAction(int parcelID) {
     const std::string reduce = TimeTools::FormatShort(parcel->ReduceTime(), false);
     const engine::render::Sprite& picture = ParcelPicture(*parcel);
     SmallPanel::Instance->Show(Term("Parcels_UnlockingTime"), "", &picture,
-                               Format(Term("Parcels_WatchAndReduce"), Tag(SpriteIndex::WatchVideo), reduce), ReduceText(*parcel),
+                               Format(Term("Parcels_WatchAndReduce"), Tag(SpriteIndex::WatchVideo), reduce), ParcelManager::ReduceText(*parcel),
                                [parcelID] {
                                    if (!AdsManager::CanShowRewarded()) return;
                                    if (ParcelManager::Instance) ParcelManager::Instance->WatchAdToReduce(parcelID);

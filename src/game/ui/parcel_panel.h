@@ -37,9 +37,6 @@ struct ParcelCellLook {
 // `advertReady` when a rewarded advert can be shown now.
 ParcelCellLook CellLook(const Parcel& parcel, bool otherUnlocking, bool advertReady);
 
-// The short "-30m<clock>" of a shortening by one advert.
-std::string ReduceText(const Parcel& parcel);
-
 // The parcel's colour and picture, by its type and (refreshed) status.
 engine::render::Color ParcelColor(const Parcel& parcel);
 const engine::render::Sprite& ParcelPicture(const Parcel& parcel);
