@@ -33,6 +33,7 @@
 #include "game/ui/small_panels.h"
 #include "game/ui/interstitial_curtain.h"
 #include "game/ui/loading_screens.h"
+#include "game/ui/plane_indicators.h"
 #include "game/ui/promote_extend_area.h"
 #include "game/ui/promote_reminder.h"
 #include "game/ui/reward_effects.h"
@@ -101,6 +102,7 @@ void Boot(engine::App& app) {
         events.AddComponent<engine::ui::EventSystem>();
         engine::DontDestroyOnLoad(events);
         GUIManager& hud = GUIManager::Create(&scene);
+        PlaneIndicators::Create(&scene);
         CreateRewardEffects(&scene, hud.object());
         PromoteButtonReminder::AddTo(hud);
         PromoteButtonExtendArea::AddTo(hud);

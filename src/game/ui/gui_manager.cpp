@@ -186,7 +186,7 @@ void GUIManager::Build() {
     catcher.image().setEnabled(false);
 
     // --- top bar: money on the first row, citizens, gold and earnings below ---
-    constexpr float kBarTop = 36, kBarHeight = 230, kBarMargin = 36;
+    constexpr float kBarTop = kTopBarTop, kBarHeight = kTopBarHeight, kBarMargin = 36;
     // The strip from the screen's top edge down to the bar's foot, margins included, is the bar's:
     // an invisible catcher keeps its touches from the city.
     hud.Child("TopStrip").Anchor(Anchor::StretchTop).Position(0, 0).Size(0, kBarTop + kBarHeight)

@@ -60,6 +60,10 @@ inline constexpr Color kVeil{0.78f, 0.86f, 0.93f, 1};
 inline constexpr Color kHat{1.0f, 0.80f, 0.20f, 1};
 inline constexpr Color kHatShade{0.96f, 0.66f, 0.12f, 1};
 
+// --- the HUD's frame ---
+// The top bar's top edge and height (reference pixels): everything above its foot belongs to the HUD.
+inline constexpr float kTopBarTop = 36, kTopBarHeight = 230;
+
 // --- sprites ---
 // A sprite of the icon sheet ("RoundedPanel", "Circle"); an empty sprite (a plain fill) when the
 // sheet lacks it.

@@ -221,7 +221,8 @@ PlaneTemplate PlaneLook(bool special) {
     look.package = std::make_shared<Mesh>(PackageModel(special));
     look.material = SharedLit();
     look.propellerAt = {0, -0.5f, 2.65f};
-    look.packageAt = {0, -0.6f, -0.6f};
+    look.packageAt = {0, -0.35f, -2.5f};  // under the tail, clear of the wing from above
+    look.scale = 1.4f;  // seen from high above, a plane of a car's proportions would be hard to spot
     return look;
 }
 
@@ -237,9 +238,10 @@ void AddPlaneSpawner(engine::Scene& scene, const CityLayout& layout) {
     spawner.Radius = area.radius;
     spawner.StartRadius = area.startRadius;
     spawner.pickLayer = kPlanesLayer;
-    // The plane's box is wider than the finger a catch needs, on the screen as the camera starts.
-    const float finger = 0.15f * layout.camera.startCameraSize;
-    spawner.NormalPlane.touchSize = spawner.SpecialPlane.touchSize = {std::max(8.0f, finger), 3.0f, std::max(7.0f, finger)};
+    // The plane's box (scaled with it) is wider than the finger a catch needs, on the screen as the
+    // camera starts.
+    const float finger = 0.15f * layout.camera.startCameraSize / spawner.NormalPlane.scale;
+    spawner.NormalPlane.touchSize = spawner.SpecialPlane.touchSize = {std::max(6.5f, finger), 2.5f, std::max(6.5f, finger)};
     o.SetActive(true);
 }
 

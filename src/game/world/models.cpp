@@ -1894,16 +1894,18 @@ Mesh PropellerModel() {
 
 Mesh PackageModel(bool special) {
     Model m;
-    // A parcel hanging under the plane, about 1.3 across, its top at y = 0.
-    const float h = 1.2f, w = 1.3f;
+    // A parcel on a short line under the plane, so it shows below the body from above: about 1.4
+    // across, the line's top at y = 0.
+    const float line = 0.8f, h = 1.3f, w = 1.4f, top = -line;
+    m.Rod({0, 0, 0}, {0, top, 0}, 0.05f, 6, kDarkMetal);
     if (special) {
-        m.Block({-w * 0.5f, -h, -w * 0.5f}, {w * 0.5f, 0, w * 0.5f}, kPlanePurple);
-        m.Block({-0.13f, -h - 0.01f, -w * 0.5f - 0.01f}, {0.13f, 0.01f, w * 0.5f + 0.01f}, kGold);
-        m.Block({-w * 0.5f - 0.01f, -h - 0.01f, -0.13f}, {w * 0.5f + 0.01f, 0.01f, 0.13f}, kGold);
-        m.Ball({-0.05f, 0, 0}, glm::vec3(0.5f, 0.35f, 0.5f), 1, kGoldLight);
+        m.Block({-w * 0.5f, top - h, -w * 0.5f}, {w * 0.5f, top, w * 0.5f}, kPlanePurple);
+        m.Block({-0.14f, top - h - 0.01f, -w * 0.5f - 0.01f}, {0.14f, top + 0.01f, w * 0.5f + 0.01f}, kGold);
+        m.Block({-w * 0.5f - 0.01f, top - h - 0.01f, -0.14f}, {w * 0.5f + 0.01f, top + 0.01f, 0.14f}, kGold);
+        m.Ball({-0.05f, top, 0}, glm::vec3(0.55f, 0.38f, 0.55f), 1, kGoldLight);
     } else {
-        m.Block({-w * 0.5f, -h, -w * 0.5f}, {w * 0.5f, 0, w * 0.5f}, kCardboard);
-        m.Block({-0.15f, -h - 0.01f, -w * 0.5f - 0.01f}, {0.15f, 0.01f, w * 0.5f + 0.01f}, kTape);
+        m.Block({-w * 0.5f, top - h, -w * 0.5f}, {w * 0.5f, top, w * 0.5f}, kCardboard);
+        m.Block({-0.16f, top - h - 0.01f, -w * 0.5f - 0.01f}, {0.16f, top + 0.01f, w * 0.5f + 0.01f}, kTape);
     }
     return m.Build();
 }

@@ -75,8 +75,8 @@ engine::render3d::Mesh PropsModel(const CityLayout& layout);
 engine::render3d::Mesh PlaneModel(bool special);
 // The propeller's two blades, 2.2 across, turning about z; its hub at the origin.
 engine::render3d::Mesh PropellerModel();
-// The package a plane carries, about 1.3 across, hanging from y = 0: a cardboard box with tape, or
-// for a special delivery a purple box with a gold ribbon and bow.
+// The package a plane carries, about 1.4 across, on a short line hanging from y = 0: a cardboard box
+// with tape, or for a special delivery a purple box with a gold ribbon and bow.
 engine::render3d::Mesh PackageModel(bool special);
 
 // --- ground (world space) ---

@@ -203,6 +203,7 @@ PlaneObject& PlaneSpawner::SpawnPlane(bool special) {
     engine::SceneObject& o = object().CreateChild(special ? "SpecialPlane" : "Plane");
     o.SetActive(false);  // woken once its parts are there: the plane finds its package then
     o.setLayer(pickLayer);
+    o.transform().setLocalScale(glm::vec3(look.scale));
     o.AddComponent<engine::physics::BoxCollider>(glm::vec3(0, 0, 0), look.touchSize);
     using engine::render3d::MeshRenderer;
     if (look.body) o.CreateChild("Body").AddComponent<MeshRenderer>(look.body, look.material);

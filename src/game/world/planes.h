@@ -126,6 +126,7 @@ struct PlaneTemplate {
     glm::vec3 propellerAt{0.0f};  // the hub, in the plane's space
     glm::vec3 packageAt{0.0f};    // where the package hangs, in the plane's space
     glm::vec3 touchSize{6, 3, 6}; // the box a finger catches the plane in (wider than the model)
+    float scale = 1;              // of the whole plane, its touch box included
 };
 
 // Sends a plane over the city every 16 to 42 s; about one in six is a special delivery. Planes fly
