@@ -3,6 +3,7 @@
 #include "game/world/vehicle_object.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -384,6 +385,15 @@ const std::vector<VehicleObject::CarPlace>& VehicleObject::PlacesThisStep() {
     if (now == takenAt && takenFrom == cars.data() && places.size() == cars.size()) return places;
     places.clear();
     for (VehicleObject* car : cars) places.push_back({car, car->transform().position()});
+    // The same sum of squares a probe from car i works out for car j (and, negated, for i from j).
+    if (places.size() <= kMaxNearMasked)
+        for (size_t i = 0; i < places.size(); ++i)
+            for (size_t j = i + 1; j < places.size(); ++j) {
+                const glm::vec3 apart = places[j].at - places[i].at;
+                if (apart.x * apart.x + apart.z * apart.z > kNear2) continue;
+                places[i].near |= uint64_t{1} << j;
+                places[j].near |= uint64_t{1} << i;
+            }
     takenAt = now;
     takenFrom = cars.data();
     return places;
@@ -460,15 +470,25 @@ VehicleObject* VehicleObject::CarAhead(const engine::Ray& ray, float& distance, 
         if (places && i < places->size() && (*places)[i].car == cars[i]) return (*places)[i].at;
         return cars[i]->transform().position();
     };
-    // Both checks below look only at cars near this one, and most are far off: one pass over the list
-    // picks the near ones, in list order, so ties still go to the first car in the list.
+    // Both checks below look only at cars near this one, and most are far off. They are taken in
+    // list order, so ties still go to the first car in the list: from this step's list when it holds
+    // every car where the car list has it, and this car where the probe starts; else by a pass.
     static std::vector<size_t> near;  // reused between probes (they never nest)
     near.clear();
-    constexpr float kNear2 = (kProbeLength + 3) * (kProbeLength + 3);
-    for (size_t i = 0; i < cars.size(); ++i) {
-        if (cars[i] == this) continue;
-        const glm::vec3 apart = placeOf(i) - ray.origin;
-        if (!(apart.x * apart.x + apart.z * apart.z > kNear2)) near.push_back(i);
+    const CarPlace* mine = nullptr;
+    bool listed = places && places->size() == cars.size() && cars.size() <= kMaxNearMasked;
+    for (size_t i = 0; listed && i < cars.size(); ++i) {
+        listed = (*places)[i].car == cars[i] && !(cars[i] == this && mine);
+        if (cars[i] == this) mine = &(*places)[i];
+    }
+    if (listed && mine && mine->at.x == ray.origin.x && mine->at.z == ray.origin.z) {
+        for (uint64_t bits = mine->near; bits; bits &= bits - 1) near.push_back(static_cast<size_t>(std::countr_zero(bits)));
+    } else {
+        for (size_t i = 0; i < cars.size(); ++i) {
+            if (cars[i] == this) continue;
+            const glm::vec3 apart = placeOf(i) - ray.origin;
+            if (!(apart.x * apart.x + apart.z * apart.z > kNear2)) near.push_back(i);
+        }
     }
     // The probe meets cars' bodies, not their touch targets (those are a finger wide, wider than a
     // lane), and only cars: a city has a few dozen of them and hundreds of other colliders.

@@ -167,11 +167,17 @@ private:
     void NewcomerContacts(double now, float fixedDt);
     bool TutorialStopAhead(const engine::Ray& ray) const;
     // Every car's world place, taken once per fixed step: cars do not move while they probe, so
-    // each probe reads this short list instead of every other car's transform.
+    // each probe reads this short list instead of every other car's transform. With at most 64
+    // cars, each also keeps which of the others are near it (bit j: the list's car j), found once
+    // for every pair: the probe looks at no other car.
     struct CarPlace {
         VehicleObject* car;
         glm::vec3 at;
+        uint64_t near = 0;
     };
+    static constexpr size_t kMaxNearMasked = 64;
+    // Near: within this squared distance on the ground, well beyond both checks of the probe.
+    static constexpr float kNear2 = (kProbeLength + 3) * (kProbeLength + 3);
     static const std::vector<CarPlace>& PlacesThisStep();
     void ControlSpeed(float fixedDt, double now, const std::vector<CarPlace>* places);
     // The car the probe meets, or one standing on this car's nose; `distance` to it. Without
