@@ -1,13 +1,15 @@
 // The frames around opening a panel over city 0, as a player sees them: a tap on a house asks for the
 // building panel, the research button opens the research screen (its cells read afresh), the map button
 // opens the island map (its islands and figures read afresh), and the panel slides in over the city in 0.4 s. Reports the slowest frame of the opening and the mean, at
-// 540 × 960 under SDL's offscreen driver; run it pinned to two cores with scripts/bench-hud "Panel|Research|IslandMap".
+// 540 × 960 under SDL's offscreen driver, with the processor time of every thread for the heaviest frame
+// and the mean; run it pinned to two cores with scripts/bench-hud "Panel|Research|IslandMap".
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <string>
 
 #include "bench_window.h"
@@ -81,8 +83,17 @@ void PanelOpening(benchmark::State& state, bool shadows, void (*open)()) {
     const bool shadowsBefore = render3d::Renderer3D::shadowsEnabled;
     render3d::Renderer3D::shadowsEnabled = shadows;
     using Clock = std::chrono::steady_clock;
-    auto frame = [&w] {
+    // Wall time, and the processor time of every thread (the software rasteriser's included): on a
+    // busy machine the second tells the frame's own work from the waits for a core.
+    double lastCpuMs = 0;
+    auto processCpuMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+    };
+    auto frame = [&w, &lastCpuMs, &processCpuMs] {
         const auto start = Clock::now();
+        const double cpuStart = processCpuMs();
         StepFrame(1.0 / 60.0, [&w] {
             const render3d::Camera* camera = render3d::Camera::main();
             if (camera) w.window->BeginFrame(camera->clearColor.r, camera->clearColor.g, camera->clearColor.b);
@@ -92,11 +103,12 @@ void PanelOpening(benchmark::State& state, bool shadows, void (*open)()) {
             w.window->EndFrame();
             glFinish();
         });
+        lastCpuMs = processCpuMs() - cpuStart;
         return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     };
     for (int i = 0; i < 60; ++i) frame();  // the city loaded, meshes uploaded, labels laid out
-    double slowest = 0, total = 0;
-    long shadowRedraws = 0, slowestAt = 0;
+    double slowest = 0, total = 0, heaviestCpu = 0, totalCpu = 0;
+    long shadowRedraws = 0, slowestAt = 0, heaviestAt = 0;
     long frames = 0;
     for (auto _ : state) {
         open();
@@ -107,7 +119,12 @@ void PanelOpening(benchmark::State& state, bool shadows, void (*open)()) {
                 slowest = ms;
                 slowestAt = i;
             }
+            if (lastCpuMs > heaviestCpu) {
+                heaviestCpu = lastCpuMs;
+                heaviestAt = i;
+            }
             total += ms;
+            totalCpu += lastCpuMs;
             ++frames;
         }
         state.PauseTiming();
@@ -119,6 +136,9 @@ void PanelOpening(benchmark::State& state, bool shadows, void (*open)()) {
     state.counters["shadow_redraws"] = static_cast<double>(shadowRedraws);
     state.counters["slowest_frame_index"] = static_cast<double>(slowestAt);  // 0: the frame of the tap
     state.counters["mean_frame_ms"] = frames ? total / static_cast<double>(frames) : 0;
+    state.counters["heaviest_frame_cpu_ms"] = heaviestCpu;
+    state.counters["heaviest_frame_index"] = static_cast<double>(heaviestAt);
+    state.counters["mean_frame_cpu_ms"] = frames ? totalCpu / static_cast<double>(frames) : 0;
     render3d::Renderer3D::shadowsEnabled = shadowsBefore;
     ui::RemoveRenderHooks();
     Tweens::KillAll();
