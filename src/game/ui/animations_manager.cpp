@@ -63,14 +63,22 @@ bool AnimationsManager::ShowPanelFromLeft(engine::ui::Canvas& canvas, engine::Sc
 }
 
 void AnimationsManager::HidePanelToRight(engine::SceneObject& panel, glm::vec2 resting) {
-    if (!panel.activeSelf()) return;
+    // Not on screen yet: a slide-in asked for in this frame would still start (and show it) unless
+    // it goes too.
+    if (!panel.activeSelf()) {
+        engine::Tweens::Kill(panel.transform());
+        return;
+    }
     engine::Tweens::Kill(panel.transform());
     engine::SceneObject* target = &panel;
     SlideX(panel, resting.x + ScreenWidth(panel), engine::Ease::InQuad).OnComplete([target] { target->SetActive(false); });
 }
 
 void AnimationsManager::HidePanelToRight(engine::ui::Canvas& canvas, engine::SceneObject& panel, glm::vec2 resting) {
-    if (!canvas.enabled()) return;
+    if (!canvas.enabled()) {
+        engine::Tweens::Kill(panel.transform());
+        return;
+    }
     engine::Tweens::Kill(panel.transform());
     engine::ui::Canvas* c = &canvas;
     SlideX(panel, resting.x + ScreenWidth(panel), engine::Ease::InQuad).OnComplete([c] { c->setEnabled(false); });

@@ -155,6 +155,18 @@ TEST_F(HudPanelsTest, HideAllPanelsClosesTheOpenOneOrOnlyClearsTheFlag) {
     EXPECT_FALSE(GUIManager::SomePanelActive());
 }
 
+// A panel closed in the frame it was opened (the menu, when one of its entries opens another panel
+// at once) must not slide in afterwards and stay on screen while it counts as hidden.
+TEST_F(HudPanelsTest, APanelHiddenBeforeItsSlideStartsNeverAppears) {
+    hud->menuPanel->Show();
+    hud->bankPanel->Show();  // closes the menu before its slide began
+    Run(0.6);
+    EXPECT_TRUE(hud->menuPanel->hidden());
+    EXPECT_FALSE(hud->menuPanel->Active());
+    EXPECT_FALSE(hud->bankPanel->hidden());
+    EXPECT_TRUE(hud->bankPanel->Active());
+}
+
 TEST_F(HudPanelsTest, InstantHideVanishesAtOnceMidSlide) {
     BankPanel* bank = hud->bankPanel;
     bank->Show();
