@@ -37,17 +37,20 @@ constexpr float kCardHeight = 1540, kSide = 70;
 // A whole number without decimals, grouped ("1,234").
 std::string Whole(double value) { return NumbersTools::FormatedShortTextWithoutDecimals(std::trunc(value)); }
 
-// The holder and the framed card every slide-in panel of the HUD uses.
-UIBuilder Card(UIBuilder& hud, const char* name, const char* titleTerm, PanelBase& (*add)(UIBuilder&), PanelBase*& panel) {
+// The holder and the framed card every slide-in panel of the HUD uses. The close button hides the
+// panel, or does `close` when given.
+UIBuilder Card(UIBuilder& hud, const char* name, const char* titleTerm, PanelBase& (*add)(UIBuilder&), PanelBase*& panel,
+               void (*close)(PanelBase&) = nullptr) {
     UIBuilder holder = hud.Child(name).Stretch();
     UIBuilder card = holder.Child("Panel").Anchor(Anchor::StretchBottom).Position(0, -30).Size(-40, kCardHeight);
     const PanelFrame frame = AddPanelFrame(card, engine::Term(titleTerm));
     panel = &add(holder);
     panel->_panel = &card.object();
     PanelBase* p = panel;
-    frame.close->OnClick.Subscribe([p] {
+    frame.close->OnClick.Subscribe([p, close] {
         SfxManager::Play("UIButtonTouch");
-        p->Hide();
+        if (close) close(*p);
+        else p->Hide();
     });
     return card;
 }
@@ -121,7 +124,8 @@ void PrestidgePanel::Prestidge() {
 
 StatsPanel& StatsPanel::Create(UIBuilder& hud) {
     PanelBase* base = nullptr;
-    UIBuilder card = Card(hud, "StatsPanel", "Stats_Title", [](UIBuilder& h) -> PanelBase& { return h.Add<StatsPanel>(); }, base);
+    UIBuilder card = Card(hud, "StatsPanel", "Stats_Title", [](UIBuilder& h) -> PanelBase& { return h.Add<StatsPanel>(); }, base,
+                          [](PanelBase& p) { static_cast<StatsPanel&>(p).HideStatsPanel(); });
     StatsPanel& panel = static_cast<StatsPanel&>(*base);
     struct Row {
         const char* term;  // nullptr: the caption is filled in code
@@ -164,9 +168,16 @@ StatsPanel& StatsPanel::Create(UIBuilder& hud) {
 
 void StatsPanel::ShowStatsPanel() {
     if (Active() && !hidden())
-        Hide();
+        HideStatsPanel();
     else
         Show();
+}
+
+void StatsPanel::HideStatsPanel() {
+    if (hidden()) return;
+    Hide();
+    // The statistics open from the menu: closing them goes back there.
+    if (GUIManager::Instance && GUIManager::Instance->menuPanel) GUIManager::Instance->menuPanel->Show();
 }
 
 void StatsPanel::Show() {

@@ -54,8 +54,11 @@ public:
 
     static StatsPanel& Create(engine::ui::UIBuilder& hud);
 
-    // Opens it, or closes it when it is open.
+    // Opens it, or closes it (back to the menu) when it is open.
     void ShowStatsPanel();
+    // Its close button: hides it and opens the menu again. Hide alone (another panel opens, a tap
+    // beside it) leaves the menu closed.
+    void HideStatsPanel();
     void Show() override;
     void Hide() override;
     void PopulateData();

@@ -229,6 +229,33 @@ TEST_F(MapScreensTest, TheStatisticsReplaceTheOpenPanelAndToggle) {
     EXPECT_TRUE(stats.hidden());
 }
 
+// The statistics open from the menu: their close button goes back to it, while another panel
+// opening over them leaves the menu shut.
+TEST_F(MapScreensTest, ClosingTheStatisticsReopensTheMenuButAnotherPanelDoesNot) {
+    StatsPanel& stats = *StatsPanel::Instance;
+    MenuPanel& menu = *GUIManager::Instance->menuPanel;
+    engine::ui::Button* close = stats._panel->FindChild("Close")->GetComponent<engine::ui::Button>();
+    ASSERT_NE(close, nullptr);
+
+    menu.Show();
+    stats.ShowStatsPanel();  // as the menu's entry does
+    stepper.RunFor(0.5);
+    ASSERT_TRUE(menu.hidden());
+    close->OnClick.Invoke();
+    stepper.RunFor(0.5);
+    EXPECT_TRUE(stats.hidden());
+    EXPECT_FALSE(menu.hidden());
+    EXPECT_TRUE(GUIManager::SomePanelActive());
+
+    stats.ShowStatsPanel();
+    stepper.RunFor(0.5);
+    PrestidgePanel::Instance->Show();
+    stepper.RunFor(0.5);
+    EXPECT_TRUE(stats.hidden());
+    EXPECT_TRUE(menu.hidden());
+    EXPECT_FALSE(PrestidgePanel::Instance->hidden());
+}
+
 // With the mission chain there, a notice waits until the first mission is claimed, then shows
 // within a second.
 TEST_F(MapScreensTest, NoticesWaitForTheFirstMissionOfTheChain) {
