@@ -1125,6 +1125,8 @@ void Town::Assemble(game::CityLayout& out) {
             // The tram: from shore to shore along the main street, stopping in front of the station.
             const vec2 stop{lot.centre.x, zs_[mainRow_]};
             out.tramLine = {OnGround(tramReach_[0].second), OnGround(stop), OnGround(tramReach_[1].second)};
+            // The tutorial shows the newcomers arriving: the camera centred on the tram stop.
+            out.station.viewpoint = OnGround(stop);
         }
     }
     // The city's name stands in open ground above the first neighbourhood as the camera looks (north-east).

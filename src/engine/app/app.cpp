@@ -327,6 +327,11 @@ void App::Resume() {
     Runtime::ApplicationPause(false);
 }
 
+glm::vec2 App::CanvasToWindow(glm::vec2 canvasPixel) {
+    if (!current_) return canvasPixel;
+    return canvasPixel + glm::vec2(static_cast<float>(current_->area_.x), static_cast<float>(current_->area_.y));
+}
+
 nlohmann::json App::StateDump() {
     nlohmann::json out = nlohmann::json::object();
     out["App"] = {{"Frames", Time::frameCount()},

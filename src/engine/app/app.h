@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec2.hpp>
 #include <nlohmann/json.hpp>
 
 #include "engine/app/letterbox.h"
@@ -40,6 +41,11 @@ public:
 
     const AppOptions& options() const { return options_; }
     bool headless() const { return options_.headless; }
+    // Where the portrait canvas lies in the window (drawable pixels); the interface and the camera see
+    // its pixels, a touch and a screenshot the window's.
+    const CanvasArea& canvasArea() const { return area_; }
+    // A canvas pixel as a window pixel (where a script taps): the same without a running app.
+    static glm::vec2 CanvasToWindow(glm::vec2 canvasPixel);
     // Simulated seconds run so far (frames × their length).
     double simulatedSeconds() const { return simulated_; }
 

@@ -140,6 +140,15 @@ void Image::FillPieces(FillMethod method, FillOrigin origin, bool clockwise, flo
     }
 }
 
+namespace {
+// A sprite under a negative scale shows mirrored along that axis (a hand pointing the other way).
+Rect Mirrored(Rect uv, glm::vec2 scale) {
+    if (scale.x < 0) uv = Rect{uv.x + uv.width, uv.y, -uv.width, uv.height};
+    if (scale.y < 0) uv = Rect{uv.x, uv.y + uv.height, uv.width, -uv.height};
+    return uv;
+}
+}  // namespace
+
 void Image::Draw(render::Batch2D& batch, const Placement& place) {
     Rect dest = place.screenRect();
     const render::Color c = drawColor();
@@ -151,7 +160,7 @@ void Image::Draw(render::Batch2D& batch, const Placement& place) {
     const bool whole = fillMethod == FillMethod::None || fillAmount >= 1;
     if (whole) {
         if (nineSlice) DrawSliced(batch, dest, s, c, place.scale, fillCenter);
-        else batch.Quad(dest, s.texture, s.uv, c);
+        else batch.Quad(dest, s.texture, Mirrored(s.uv, place.scale), c);
         return;
     }
     // About one strip per 6 pixels of a radial fill's half width.

@@ -48,6 +48,7 @@
 #include "game/ui/save_notices.h"
 #include "game/ui/panel_base.h"
 #include "game/ui/parcel_panel.h"
+#include "game/ui/pointing_hand.h"
 #include "game/ui/small_panels.h"
 #include "game/ui/sprites.h"
 #include "game/ui/widgets.h"
@@ -286,6 +287,9 @@ void GUIManager::Build() {
     promoteButton->OnPress.Subscribe([this] { TapPromoteButton(); });
     promoteButton->OnHold.Subscribe([this](float) { HoldPromoteButton(); });
     promoteButton->OnRelease.Subscribe([this] { ReleasePromoteButton(); });
+    const PromoteHands tutorialHands = AddPromoteHands(promote, "PromoteHand", kButton / 2);
+    PromoteHand1 = tutorialHands.left.root;
+    PromoteHand2 = tutorialHands.right.root;
 
     // --- the info banner and the to-do box belong to the HUD: under the backdrop and the panels ---
     InfoText::Create(hud);
@@ -398,6 +402,9 @@ void GUIManager::Build() {
     // The messages sit over every screen: the banner, then the centre message over it.
     MessageSystem::Create(hud);
     MessageUI::Create(hud);
+    // The pointing hands over all of them.
+    FollowHand = &game::FollowHand::Create(hud, "FollowHand", 0.2f);
+    FollowHandFast = &game::FollowHand::Create(hud, "FollowHandFast", 0.1f);
 
     ReadTitles();
     menuPanel->InstantHide();

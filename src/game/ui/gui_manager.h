@@ -23,6 +23,7 @@ namespace game {
 
 class BankPanel;
 class Curtain;
+class FollowHand;
 class MenuPanel;
 class MissionIcon;
 class MissionPanel;
@@ -95,6 +96,13 @@ public:
     MissionPanel* missionPanel = nullptr;
     ParcelIcon* parcelIcon = nullptr;
     engine::SceneObject* ParcelsButton = nullptr;  // the parcels button, shown and hidden by its icon
+    // The two pointing hands of the tutorial and the city map (the fast one tours the research list),
+    // over every screen.
+    game::FollowHand* FollowHand = nullptr;
+    game::FollowHand* FollowHandFast = nullptr;
+    // The tutorial's two hands at the promote button (PromoteHand1 on the left); hidden until it shows them.
+    engine::SceneObject* PromoteHand1 = nullptr;
+    engine::SceneObject* PromoteHand2 = nullptr;
 
 protected:
     void awake() override;

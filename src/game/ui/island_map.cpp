@@ -26,6 +26,7 @@
 #include "game/platform/sfx_manager.h"
 #include "game/ui/gui_manager.h"
 #include "game/ui/hud_style.h"
+#include "game/ui/pointing_hand.h"
 #include "game/ui/loading_screens.h"
 #include "game/ui/message_system.h"
 #include "game/ui/notifications_ui.h"
@@ -184,6 +185,13 @@ IslandMap& IslandMap::Create(UIBuilder& hud) {
         Quiet(hidden);
         Quiet(cloud);
         element._veil = &veil.object();
+        if (cities[i].ID == 0) {
+            // Over the island, left of the pin, pointing at the middle of the land.
+            PointingHand hand = AddPointingHand(holder, "IslandHand", Anchor::Center, 30, 20, true);
+            hand.root->AddComponent<HandMarker>().target = holder.object().name();
+            hand.root->SetActive(false);
+            map.IslandHand = hand.root;
+        }
         map.elements.push_back(&element);
     }
 
@@ -260,6 +268,7 @@ bool IslandMap::CoversCanvas() const { return _panel && _panel->activeInHierarch
 void IslandMap::Show() {
     if (PeopleManager::Instance && PeopleManager::Instance->People() > 0) engine::Prefs::Current().SetString(kMapShownKey, "kfas");
     if (MessageSystem::Instance) MessageSystem::Instance->HideHand();
+    if (GUIManager::Instance && GUIManager::Instance->FollowHand) GUIManager::Instance->FollowHand->HideHand();
     GUIManager::FireOnPanelShow();
     _panel->SetActive(true);
     StartPeriodicRefresh(*this, refresh_, 1, [this] { RefreshData(); });
@@ -368,7 +377,16 @@ MapButton& MapButton::Create(UIBuilder& hud, float y) {
     return button;
 }
 
+void MapButton::ShowHand() {
+    if (GUIManager::Instance && GUIManager::Instance->FollowHand) GUIManager::Instance->FollowHand->ShowHand(object(), true, 0, 0);
+}
+
+void MapButton::ShowHandIfMapNowShownBefore() {
+    if (!engine::Prefs::Current().HasKey(kMapShownKey)) ShowHand();
+}
+
 void MapButton::awake() {
+    Publish(Instance);
     Listen(CityManager::OnCanPrestige, [this] {
         if (_notificableObject) _notificableObject->Notify();
     });

@@ -71,6 +71,9 @@ public:
     ProgressBar* _progressBar = nullptr;
     engine::ui::Button* _newCityButton = nullptr;
     engine::SceneObject* _newCityButtonObject = nullptr;
+    // A hand pointing at the first city's island, which closes the map when tapped (the tutorial's
+    // first step shows it); hidden until then.
+    engine::SceneObject* IslandHand = nullptr;
     std::vector<MapCityElement*> elements;
     bool _disableButton = false;  // a move is under way
 
@@ -103,8 +106,14 @@ private:
 // The HUD's button that opens the map; its badge is up once the next city can be started.
 class MapButton : public engine::Component {
 public:
+    static inline MapButton* Instance = nullptr;
     NotificableObject* _notificableObject = nullptr;
     static MapButton& Create(engine::ui::UIBuilder& hud, float y);
+
+    // Points the HUD's hand (GUIManager::FollowHand) at the button, from the right; opening the map hides it.
+    void ShowHand();
+    // ShowHand, for a player who has never opened the map with citizens in the city.
+    void ShowHandIfMapNowShownBefore();
 
 protected:
     void awake() override;

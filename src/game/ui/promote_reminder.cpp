@@ -5,11 +5,13 @@
 #include "engine/sched/waits.h"
 #include "engine/ui/builder.h"
 #include "engine/ui/button.h"
+#include "engine/ui/ui_rect.h"
 #include "game/core/city_manager.h"
 #include "game/core/people_manager.h"
 #include "game/core/prestidge_manager.h"
 #include "game/ui/gui_manager.h"
 #include "game/ui/hud_style.h"
+#include "game/ui/pointing_hand.h"
 
 namespace game {
 
@@ -35,15 +37,9 @@ void PromoteButtonReminder::start() {
 }
 
 void PromoteButtonReminder::BuildHands(engine::SceneObject& button) {
-    UIBuilder around(button);
-    for (float side : {-1.0f, 1.0f}) {
-        UIBuilder hand = around.Child("Hand").Position(side * 240, 20).Size(150, 150).WithImage(Icon("Hand"));
-        Quiet(hand);
-        // Both point in at the button.
-        if (side > 0) hand.object().transform().setLocalScale({-1, 1, 1});
-        hands.push_back(&hand.object());
-        hand.object().SetActive(false);
-    }
+    const auto* rect = button.GetComponent<engine::ui::UIRect>();
+    const PromoteHands pair = AddPromoteHands(UIBuilder(button), "ReminderHand", rect ? rect->size().x / 2 : 145);
+    hands = {pair.left.root, pair.right.root};
 }
 
 void PromoteButtonReminder::ShowHands() {

@@ -36,9 +36,6 @@
 
 namespace game {
 
-// Texts and bubbles over the world draw under the interface.
-inline constexpr int kWorldOverlayOrder = -100;
-
 // ---------------------------------------------------------------------------------------------
 // Helpers of the scene
 

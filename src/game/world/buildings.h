@@ -32,6 +32,9 @@ class ParticleSystem;
 
 namespace game {
 
+// Texts, bubbles and hands over the world draw under the interface.
+inline constexpr int kWorldOverlayOrder = -100;
+
 struct BusinessData;
 struct HouseData;
 class BankBuilding;

@@ -351,6 +351,7 @@ CityLayout ParseCityLayout(const nlohmann::json& document, const std::string& fi
     l.station.rotationY = ReadFloat(station["rotationY"]);
     l.station.size = ReadVec2(station["size"]);
     l.station.startPoints = ReadVec3List(station["startPoints"]);
+    l.station.viewpoint = ReadVec3(station["viewpoint"]);
     l.tramLine = ReadVec3List(r["tramLine"]);
     l.flagPosition = ReadVec3(r["flagPosition"]);
     l.cityNamePosition = ReadVec3(r["cityNamePosition"]);
@@ -401,7 +402,8 @@ nlohmann::json CityLayoutToJson(const CityLayout& l) {
     doc["station"] = {{"position", Vec3Json(l.station.position)},
                       {"rotationY", Num(l.station.rotationY)},
                       {"size", Vec2Json(l.station.size)},
-                      {"startPoints", ListJson(l.station.startPoints, Vec3Json)}};
+                      {"startPoints", ListJson(l.station.startPoints, Vec3Json)},
+                      {"viewpoint", Vec3Json(l.station.viewpoint)}};
     doc["tramLine"] = ListJson(l.tramLine, Vec3Json);
     doc["flagPosition"] = Vec3Json(l.flagPosition);
     doc["cityNamePosition"] = Vec3Json(l.cityNamePosition);

@@ -97,6 +97,7 @@ struct StationLayout {
     float rotationY = 0;
     glm::vec2 size{14, 6};               // footprint of the platform building, like a plot's
     std::vector<glm::vec3> startPoints;  // where arriving citizens appear; [0] is also the exit point
+    glm::vec3 viewpoint{0.0f};           // where the camera looks to show the tram stop and the station
 
     bool operator==(const StationLayout&) const = default;
 };

@@ -17,6 +17,8 @@
 #include "engine/scene/transform.h"
 #include "game/camera/zeb_cam.h"
 #include "game/world/buildings.h"
+#include "game/world/hand_world_image.h"
+#include "game/world/tram_viewpoint.h"
 #include "game/world/city_layout.h"
 #include "game/world/city_navmesh.h"
 #include "game/world/navmesh_path_manager.h"
@@ -308,6 +310,9 @@ void BuildCityScene(engine::Scene& scene, const CityLayout& layout) {
     SceneObject& station = buildings.CreateChild("Station");
     Place(station, layout.station.position, layout.station.rotationY);
     AddMesh(station, StationModel(layout.station));
+    SceneObject& viewpoint = buildings.CreateChild("TramViewpoint");
+    viewpoint.transform().setPosition(layout.station.viewpoint);
+    viewpoint.AddComponent<TramViewpoint>();
     BuildingsManager& registry = buildings.AddComponent<BuildingsManager>();
     for (size_t i = 0; i < layout.station.startPoints.size(); ++i)
         registry.startPoints.push_back(&Point(station, ("StartPoint" + std::to_string(i)).c_str(), layout.station.startPoints[i]).transform());
@@ -316,6 +321,9 @@ void BuildCityScene(engine::Scene& scene, const CityLayout& layout) {
     AddMesh(flag, FlagModel());
 
     AddPlaneSpawner(scene, layout);
+    // The tutorial's hand over the city, hidden until it points.
+    scene.CreateObject("WorldHand").AddComponent<HandWorldImage>();
+
     const engine::render3d::Camera& camera = AddCamera(scene, layout);
     for (SceneObject* still : {&props, &buildings, &flag}) TrimHiddenFaces(*still, camera, light);
 }

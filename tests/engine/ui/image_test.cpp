@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/render/recording_batch2d.h"
+#include "engine/scene/lifecycle.h"
+#include "engine/scene/object.h"
 #include "engine/ui/builder.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui.h"
@@ -246,6 +248,27 @@ TEST_F(ImageTest, ColourIsTintedAndOverrideSpriteWins) {
     EXPECT_EQ(batch.quads()[0].texture, nullptr);
     image.color.a = 0;
     EXPECT_TRUE(Draw().empty());
+}
+
+TEST_F(ImageTest, ANegativeScaleMirrorsTheSpriteAlongThatAxis) {
+    struct Case {
+        glm::vec3 scale;
+        Rect uv;
+    };
+    const Rect sprite{0.25f, 0.5f, 0.25f, 0.125f};
+    for (const Case& c : {Case{{1, 1, 1}, sprite}, Case{{-1, 1, 1}, {0.5f, 0.5f, -0.25f, 0.125f}},
+                          Case{{1, -1, 1}, {0.25f, 0.625f, 0.25f, -0.125f}}, Case{{-2, -1, 1}, {0.5f, 0.625f, -0.25f, -0.125f}}}) {
+        Image& image = MakeImage(100, 50);
+        image.sprite.uv = sprite;
+        image.transform().setLocalScale(c.scale);
+        const auto& quads = Draw();
+        ASSERT_EQ(quads.size(), 1u);
+        // The rectangle stays where the scale puts it, with a positive size; only the picture turns over.
+        EXPECT_GT(quads[0].dest.width, 0);
+        EXPECT_NEAR(quads[0].dest.width, 100 * std::fabs(c.scale.x), 1e-3f);
+        ExpectRect(quads[0].uv, c.uv, 1e-6f);
+        DestroyImmediate(image.object().parent());  // the next case draws alone
+    }
 }
 
 }  // namespace
