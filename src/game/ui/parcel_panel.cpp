@@ -106,7 +106,8 @@ void ParcelReduceAction(int parcelID) {
     SmallPanel::Instance->Show(Term("Parcels_UnlockingTime"), "", &picture,
                                Format(Term("Parcels_WatchAndReduce"), Tag(SpriteIndex::WatchVideo), reduce), ParcelManager::ReduceText(*parcel),
                                [parcelID] {
-                                   if (!AdsManager::CanShowRewarded()) return;
+                                   // With no advert ready the answer is a failure at once, and the player reads
+                                   // "General_Error" rather than nothing at all.
                                    if (ParcelManager::Instance) ParcelManager::Instance->WatchAdToReduce(parcelID);
                                });
 }
@@ -387,8 +388,15 @@ void ParcelIcon::start() {
 }
 
 void ParcelIcon::Examine() {
-    _waitingForParcel = HiddenByRule();
-    if (_waitingForParcel && _button) _button->SetActive(false);
+    if (HiddenByRule()) {
+        _waitingForParcel = true;
+        if (_button) _button->SetActive(false);
+    } else if (_waitingForParcel) {
+        // Hidden in the first city and now elsewhere (moved on, prestiged): back, or it would stay
+        // hidden for good, parcels or not.
+        _waitingForParcel = false;
+        if (_button) _button->SetActive(true);
+    }
 }
 
 void ParcelIcon::Check() {

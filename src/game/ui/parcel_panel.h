@@ -144,7 +144,8 @@ public:
 
     // The rule alone: hidden while in the first city, never prestiged, and every slot empty.
     static bool HiddenByRule();
-    // At each city load: hides the button when the rule says so, and waits for a parcel.
+    // At each city load: hides the button when the rule says so, and waits for a parcel; shows it
+    // again when it was hidden so and the rule no longer holds.
     void Examine();
     // While waiting: shows the button with its badge once a slot is filled.
     void Check();

@@ -14,6 +14,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "game/progression/parcel_manager.h"
+#include "game/ui/message_ui.h"
 #include "game/ui/notifications_ui.h"
 #include "game/ui/small_panels.h"
 #include "game/ui/sprites.h"
@@ -122,16 +123,6 @@ TEST_F(ParcelScreensTest, TheCellShowsEachStateOfItsParcel) {
 
 TEST_F(ParcelScreensTest, TheOpenActionOpensStartsOrBuysAndRefusesWithoutGold) {
     OpenPanel();
-    // An unlocked parcel opens from its cell at once; the panel stays, the slot empties.
-    Put(0, ParcelType::Common);
-    slot(0)._parcelStatus = ParcelStatus::Unlocked;
-    stepper.Frame();
-    cell(0)._button->Click();
-    EXPECT_EQ(slot(0).ParcelType, ParcelType::Empty);
-    EXPECT_EQ(manager->OpenedParcels, 1);
-    EXPECT_FALSE(panel->hidden());
-    EXPECT_TRUE(info->hidden());
-
     // A locked one shows its details; their button starts the unlock and brings the slots back.
     Put(1, ParcelType::Rare);
     stepper.Frame();
@@ -167,6 +158,17 @@ TEST_F(ParcelScreensTest, TheOpenActionOpensStartsOrBuysAndRefusesWithoutGold) {
     EXPECT_EQ(slot(2).ParcelStatus(), ParcelStatus::Unlocked);
     EXPECT_EQ(gold().Gold, 60);
     EXPECT_FALSE(SmallPanel::Instance->IsActive());
+
+    OpenPanel();
+    // An unlocked parcel opens from its cell at once; the panel stays, the slot empties.
+    Put(0, ParcelType::Common);  // last: its epic research could shorten the unlocks above
+    slot(0)._parcelStatus = ParcelStatus::Unlocked;
+    stepper.Frame();
+    cell(0)._button->Click();
+    EXPECT_EQ(slot(0).ParcelType, ParcelType::Empty);
+    EXPECT_EQ(manager->OpenedParcels, 1);
+    EXPECT_FALSE(panel->hidden());
+    EXPECT_TRUE(info->hidden());
 
     // An empty slot offers nothing.
     EXPECT_FALSE(info->ShowParcel(3));
@@ -206,6 +208,15 @@ TEST_F(ParcelScreensTest, TheShorteningButtonAsksThenWatchesAnAdvert) {
     stepper.RunFor(0.5);  // the advert's answer comes a little later
     EXPECT_EQ(slot(0).Reduces, 1);
     EXPECT_EQ(slot(0).EndTime(), end - TimeSpan::FromHours(1));
+    // The advert gone by the time the card is confirmed: the player is told, and nothing changes.
+    EXPECT_EQ(MessageUI::Instance->_text->text, "-1h" + hud::Tag(SpriteIndex::Clock));
+    cell(0)._reduceButton->GetComponent<engine::ui::Button>()->Click();
+    recorded.adverts.mediation.Ready = false;
+    card.ButtonClick();
+    stepper.RunFor(0.5);
+    EXPECT_EQ(slot(0).Reduces, 1);
+    EXPECT_TRUE(MessageUI::Instance->Showing());
+    EXPECT_EQ(MessageUI::Instance->_text->text, Term("General_Error"));
 }
 
 TEST_F(ParcelScreensTest, TheButtonsBadgeFollowsParcelsThatArriveAndFinish) {
@@ -224,7 +235,8 @@ TEST_F(ParcelScreensTest, TheButtonsBadgeFollowsParcelsThatArriveAndFinish) {
     panel->Hide();
     EXPECT_FALSE(badge.Shown());
     // An unlock that ends while the panel is closed puts it on again.
-    Put(0, ParcelType::Rare, TimeSpan::FromHours(4) - TimeSpan::FromSeconds(3));
+    Put(0, ParcelType::Rare);  // (the parcel opened above may have shortened every unlock by research)
+    Put(0, ParcelType::Rare, slot(0).UnlockTime() - TimeSpan::FromSeconds(3));
     stepper.RunFor(1.5);
     EXPECT_FALSE(badge.Shown());
     stepper.RunFor(3);
@@ -235,15 +247,16 @@ TEST_F(ParcelScreensTest, TheButtonWaitsInTheFirstCityUntilAParcelArrives) {
     // The fixture's city 0, never prestiged, all slots empty: hidden.
     stepper.RunFor(0.5);
     EXPECT_FALSE(icon->_button->activeSelf());
+    // City loads one after another: hidden only while all three hold, and back as soon as one does not.
     const struct {
         int city;
         int prestiges;
         bool parcel;
         bool hidden;
-    } cases[] = {{0, 0, false, true}, {0, 0, true, false}, {0, 1, false, false}, {1, 0, false, false}};
-    for (const auto& c : cases) {
+    } loads[] = {{0, 0, false, true}, {1, 0, false, false}, {0, 0, false, true}, {0, 1, false, false},
+                 {0, 0, false, true}, {0, 0, true, false}};
+    for (const auto& c : loads) {
         SCOPED_TRACE(testing::Message() << "city " << c.city << ", prestiges " << c.prestiges << ", parcel " << c.parcel);
-        icon->_button->SetActive(true);
         cities().CurrentCity.ID = c.city;
         prestige().Prestiges = c.prestiges;
         slot(0).SetParcel(c.parcel ? ParcelType::Common : ParcelType::Empty);
