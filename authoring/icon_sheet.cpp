@@ -1380,9 +1380,48 @@ std::vector<IconEntry> Icons() {
     };
 }
 
+// A mission's picture: what the mission asks for on a disc in its family's colour (money gold,
+// research purple, citizens blue, trade green, rewards orange, the city red), with a mark over it
+// where the mission is about tapping or finishing.
+Icon MissionBadge(const Icon& subject, Colour disc, const Icon* mark = nullptr) {
+    Icon i;
+    i.Part(Circle(V(64, 64), 57), disc);
+    i.Detail(Circle(V(64, 64), 48), kWhite);
+    i.Overlay(subject, V(64, 66), 0.62f);
+    if (mark) i.Overlay(*mark, V(94, 94), 0.46f);
+    return i;
+}
+
+// One per mission type, named "Mission" + the type's name, in the types' order.
+std::vector<std::pair<const char*, std::function<Icon()>>> MissionIcons() {
+    const Colour money = kGold, research = kPurple, people = kBlue, trade = kGreen, rewards = kOrange, city = kRed;
+    return {
+        {"MissionCityEarnings", [=] { return MissionBadge(Money(), money); }},
+        {"MissionMoneyInBank", [=] { return MissionBadge(Bank(), money); }},
+        {"MissionResearch", [=] { return MissionBadge(Research(), research); }},
+        {"MissionPurchasesPerSec", [=] { return MissionBadge(Purchases(), trade); }},
+        {"MissionPackagesCaught", [=] { return MissionBadge(Parcel(), rewards); }},
+        {"MissionEarningsPerSec", [=] { return MissionBadge(EarningsRate(), money); }},
+        {"MissionPeople", [=] { return MissionBadge(Citizens(), people); }},
+        {"MissionGrowCity", [=] { return MissionBadge(Baby(), people); }},
+        {"MissionStartNewCity", [=] { return MissionBadge(IslandMapIcon(), city); }},
+        {"MissionUseBoost", [=] { return MissionBadge(Boost(), rewards); }},
+        {"MissionTransportPerSec", [=] { return MissionBadge(Transport(), trade); }},
+        {"MissionCompleteTier", [=] { const Icon done = CheckMark(); return MissionBadge(Research(), research, &done); }},
+        {"MissionResearchMoreEpic", [=] { return MissionBadge(EpicResearch(), research); }},
+        {"MissionLifetimeEarnings", [=] { return MissionBadge(IdleMoney(), money); }},
+        {"MissionCarTap", [=] { const Icon hand = Hand(); return MissionBadge(Vehicle(), trade, &hand); }},
+        {"MissionPeopleTap", [=] { const Icon hand = Hand(); return MissionBadge(Citizens(), people, &hand); }},
+        {"MissionOpenParcels", [=] { return MissionBadge(ParcelUnlocked(kRareParcel), rewards); }},
+        {"MissionWatchTVAds", [=] { return MissionBadge(WatchVideo(), rewards); }},
+        {"MissionUseMultipliers", [=] { return MissionBadge(MultiplierBadge(2), rewards); }},
+        {"MissionPrestige", [=] { return MissionBadge(PrestigePoints(), city); }},
+    };
+}
+
 // Named icons with art of their own, in whole cells after the interface sprites.
 std::vector<std::pair<const char*, std::function<Icon()>>> NamedIcons() {
-    return {
+    std::vector<std::pair<const char*, std::function<Icon()>>> icons = {
         {"Avatar", Avatar},
         {"Bank", Bank},
         {"Supply", Supply},
@@ -1435,6 +1474,9 @@ std::vector<std::pair<const char*, std::function<Icon()>>> NamedIcons() {
         {"Cloud", Cloud},
         {"Lock", Padlock},  // the locked mark of an epic research not yet discovered
     };
+    // The mission types' pictures, after everything else.
+    for (auto& icon : MissionIcons()) icons.push_back(std::move(icon));
+    return icons;
 }
 
 // Names the screens use for indexed icons: they point at the icon's cell. (House, Store, Money,

@@ -28,6 +28,7 @@ namespace {
 constexpr float kCardHeight = 900;
 constexpr float kMargin = 60;
 constexpr float kIconSize = 130;
+constexpr float kPictureSize = 170;
 }  // namespace
 
 // --- the panel ---
@@ -38,7 +39,14 @@ MissionPanel& MissionPanel::Create(UIBuilder& hud) {
     const PanelFrame frame = AddPanelFrame(card, Term("Missions_Title"));
     MissionPanel& panel = holder.Add<MissionPanel>();
 
-    UIBuilder description = card.Child("Description").Anchor(Anchor::StretchTop).Position(0, 180).Size(-2 * kMargin, 200)
+    // The mission's picture on the left, its text beside it.
+    UIBuilder icon = card.Child("Icon").Anchor(Anchor::TopLeft).Position(kMargin, 195).Size(kPictureSize, kPictureSize)
+                         .WithImage(Icon("MissionPeople"));
+    icon.image().preserveAspect = true;
+    Quiet(icon);
+    panel._icon = &icon.image();
+    UIBuilder description = card.Child("Description").Anchor(Anchor::StretchTop).Position((kPictureSize + 30) / 2, 180)
+                                .Size(-2 * kMargin - kPictureSize - 30, 200)
                                 .WithLabel("", 60, TextAlign::Center, kInk);
     Quiet(description);
     panel._description = &description.label();
@@ -79,12 +87,18 @@ void MissionPanel::Hide() {
     PanelBase::Hide();
 }
 
+std::string MissionPanel::IconName(MissionType type) { return std::string("Mission") + MissionTypeName(type); }
+
 void MissionPanel::Refresh() {
     const MissionsManager* missions = MissionsManager::instance;
     const Mission* mission = missions ? missions->CurrentMission : nullptr;
     const double progress = mission ? MissionsManager::MissionProgress(*mission) : 1;
     const bool done = progress >= 1;
     if (_description) _description->text = mission ? MissionsManager::MissionDescription(*mission) : Term("Tutorial_Great");
+    if (_icon) {
+        _icon->object().SetActive(mission != nullptr);
+        if (mission) _icon->sprite = Icon(IconName(mission->MissionType).c_str());
+    }
     if (_reward) {
         ZebReward reward = mission ? mission->Reward : ZebReward();  // ToString may round the amount it shows
         _reward->text = mission ? Format("{1}: {0}", reward.ToString(), Term("General_Reward")) : Term("Missions_AllDone");

@@ -6,6 +6,7 @@
 
 #include "engine/sched/routine.h"
 #include "engine/sched/routine_handle.h"
+#include "game/core/missions_data.h"
 #include "game/ui/panel_base.h"
 
 namespace engine::ui {
@@ -21,12 +22,16 @@ class ProgressBar;
 
 class MissionPanel final : public PanelBase {
 public:
+    // The icon sheet's picture of a mission type: "Mission" + the type's name.
+    static std::string IconName(MissionType type);
+
     static inline MissionPanel* Instance = nullptr;
 
     // Builds the panel's full-screen holder and its card in the HUD canvas `hud`, closed.
     static MissionPanel& Create(engine::ui::UIBuilder& hud);
 
     ProgressBar* _bar = nullptr;
+    engine::ui::Image* _icon = nullptr;  // the mission type's picture
     engine::ui::Label* _percent = nullptr;
     engine::ui::Label* _description = nullptr;
     engine::ui::Label* _reward = nullptr;

@@ -6,10 +6,12 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 #include <string>
 
 #include "../core/economy_world.h"
 #include "engine/input/gestures.h"
+#include "engine/render/icon_sheet.h"
 #include "engine/scene/lifecycle.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/button.h"
@@ -113,6 +115,30 @@ TEST_F(MissionPanelTest, ThePanelClaimsOnlyADoneMissionAndShowsTheFinishedStateA
     EXPECT_EQ(panel->_reward->text, engine::Term("Missions_AllDone"));
     EXPECT_FLOAT_EQ(panel->_bar->BarValue(), 1.0f);
     EXPECT_FALSE(panel->_claimButton->interactable());
+}
+
+// Every mission type has a picture of its own in the icon sheet, and the panel shows the current
+// mission's (none once every mission is claimed).
+TEST_F(MissionPanelTest, ThePanelShowsThePictureOfTheCurrentMissionsType) {
+    const engine::render::IconSheet* sheet = engine::render::IconSheet::Default();
+    ASSERT_NE(sheet, nullptr);
+    std::set<std::pair<float, float>> cells;
+    for (int type = 0; type < kMissionTypeCount; ++type) {
+        const std::string name = MissionPanel::IconName(static_cast<MissionType>(type));
+        const engine::render::Sprite* sprite = sheet->Find(name);
+        ASSERT_NE(sprite, nullptr) << name;
+        cells.insert({sprite->uv.x, sprite->uv.y});
+    }
+    EXPECT_EQ(cells.size(), static_cast<size_t>(kMissionTypeCount)) << "two types share a picture";
+
+    icon->_button->OnClick.Invoke();
+    ASSERT_TRUE(panel->_icon->object().activeSelf());
+    EXPECT_EQ(panel->_icon->sprite.uv, sheet->Find("MissionMoneyInBank")->uv);
+    MissionsManager::instance->Missions[0].Complete();
+    MissionsManager::instance->Missions[1].Complete();
+    MissionsManager::instance->SetCurrentMission();
+    panel->Refresh();
+    EXPECT_FALSE(panel->_icon->object().activeSelf());
 }
 
 }  // namespace
