@@ -27,6 +27,7 @@
 #include "game/core/numbers_tools.h"
 #include "game/core/people_manager.h"
 #include "game/platform/sfx_manager.h"
+#include "game/ui/bank_panel.h"
 #include "game/ui/boost_icons.h"
 #include "game/ui/boosts_panel.h"
 #include "game/ui/building_panel.h"
@@ -350,6 +351,10 @@ void GUIManager::Build() {
     UIBuilder bankRoot = panel("BankPanel", "HUD_Bank");
     bankPanel = &bankRoot.Add<BankPanel>();
     bankPanel->_panel = bankRoot.object().child(0);
+    {
+        UIBuilder bankCard(*bankPanel->_panel);
+        bankPanel->Build(bankCard);
+    }
     menuRoot.object().GetComponentInChildren<engine::ui::Button>()->OnClick.Subscribe([this] { menuPanel->Hide(); });
     bankRoot.object().GetComponentInChildren<engine::ui::Button>()->OnClick.Subscribe([this] { bankPanel->Hide(); });
     // The menu's entries: the statistics and the prestige screen.

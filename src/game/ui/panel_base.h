@@ -1,5 +1,5 @@
-// Panels that slide in from the left of the screen and out to the right, one at a time, and the two
-// first ones (menu, bank).
+// Panels that slide in from the left of the screen and out to the right, one at a time, and the
+// first one (the menu).
 #pragma once
 
 #include <glm/glm.hpp>
@@ -57,8 +57,5 @@ public:
     engine::SceneObject* _arModeButton = nullptr;
     void Show() override;
 };
-
-// The gold shop; its contents come later.
-class BankPanel final : public PanelBase {};
 
 }  // namespace game

@@ -20,6 +20,7 @@
 #include "engine/ui/ui_rect.h"
 #include "game/platform/sfx_manager.h"
 #include "game/ui/gui_manager.h"
+#include "game/ui/bank_panel.h"
 #include "game/ui/panel_base.h"
 #include "game/ui/sprites.h"
 #include "game/ui/hud_style.h"

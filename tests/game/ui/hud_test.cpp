@@ -28,6 +28,8 @@
 #include "game/ui/info_text.h"
 #include "game/ui/message_ui.h"
 #include "game/ui/small_panels.h"
+#include "game/progression/boosts_manager.h"
+#include "game/ui/bank_panel.h"
 #include "game/ui/panel_base.h"
 #include "game/ui/widgets.h"
 #include "game/world/building_requests.h"
@@ -394,6 +396,28 @@ TEST_F(HudEconomyTest, LabelsShowTheFormattedValuesAfterLoadAndChanges) {
     const double perSec = game().MoneyPerSec() * stores().CurrentBonusPerRunning();
     ASSERT_GT(perSec, 0);
     EXPECT_EQ(hud->earningsPerSecText->text, NumbersTools::MoneyShort(perSec) + "/sec");
+}
+
+// The bank is the gold's screen: it shows the balance, follows it while open, and says which of
+// the two doublings kept for ever the player has.
+TEST_F(HudEconomyTest, TheBankShowsTheGoldAndTheDoublingsKeptForEver) {
+    BankPanel& bank = *hud->bankPanel;
+    gold().GiveGold(482 - gold().Gold, AnalyticsItemTypes::Reward, "test");
+    BoostsManager::Instance->SetX2Offline(true);
+    bank.Show();
+    stepper.RunFor(0.5);
+    EXPECT_EQ(bank._goldText->text, "<b><sprite=13>482</b>");
+    EXPECT_EQ(bank._x2BoostState->text, "Not yet");
+    EXPECT_EQ(bank._x2OfflineState->text, "<b>Yours</b>");
+    EXPECT_NE(bank._hintText->text.find("daily rewards"), std::string::npos) << bank._hintText->text;
+
+    gold().SubstractGold(82, AnalyticsItemTypes::BoostMultiplier, "test");  // spent while it is open
+    EXPECT_EQ(bank._goldText->text, "<b><sprite=13>400</b>");
+    BoostsManager::Instance->SetX2Boost(true);
+    bank.Hide();
+    stepper.RunFor(0.5);
+    bank.Show();  // read again at every opening
+    EXPECT_EQ(bank._x2BoostState->text, "<b>Yours</b>");
 }
 
 TEST_F(HudEconomyTest, ALanguageSwitchRereadsTheTexts) {

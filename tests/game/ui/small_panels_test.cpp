@@ -29,6 +29,7 @@
 #include "game/platform/sfx_manager.h"
 #include "game/ui/gui_manager.h"
 #include "game/ui/hud_style.h"
+#include "game/ui/bank_panel.h"
 #include "game/ui/panel_base.h"
 #include "game/ui/sprites.h"
 #include "support/frame_stepper.h"
