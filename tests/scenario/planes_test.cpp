@@ -1,7 +1,8 @@
 // Planes in the real program, in a window (SDL's offscreen driver): a plane crosses the city with its
 // marker, a tap at the plane's point on screen (read from the dump of a first run that stops there)
 // catches its package, the package falls, lands and pays out with its floating label, and a second
-// tap on the same plane does nothing. Headless, a script catches planes without any picture.
+// tap on the same plane does nothing. Headless, a script catches planes without any picture, and a
+// special delivery's package brings a parcel.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -94,7 +95,7 @@ TEST(PlanesScenario, APlaneIsCaughtByATapWhereItIsOnScreenAndItsPackagePaysOut) 
     EXPECT_TRUE(paidMoney || paidGold) << run.state["Money"] << " " << run.state["Gold"];
 }
 
-TEST(PlanesScenario, HeadlessPlanesAreCaughtByScriptAndTheCountSurvivesARestart) {
+TEST(PlanesScenario, HeadlessPlanesAreCaughtByScriptASpecialDeliveryBringsAParcelAndTheCountSurvivesARestart) {
     TempDir data;
     const std::vector<std::string> args = {"--headless", "--data-dir", data.path().string(), "--seed", "4"};
     const auto run = RunTarnvale(args,
@@ -107,11 +108,18 @@ TEST(PlanesScenario, HeadlessPlanesAreCaughtByScriptAndTheCountSurvivesARestart)
                                  "action catch-plane\n"
                                  "frames 2\n"
                                  "assert PlaneManager.LifetimePackagesCaught == 2\n"
+                                 "wait 2\n"  // both packages land and open
                                  "action catch-plane\n"  // refused: no package is left aboard
                                  "quit\n");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.output.find("no plane in flight carries a package"), std::string::npos) << run.output;
     EXPECT_EQ(run.state["LifetimePackagesCaught"], 2);
+    // The special delivery's package held a parcel, now in the first slot; the others stay empty.
+    const auto& slots = run.state["ParcelManager"]["Slots"];
+    ASSERT_EQ(slots.size(), 4u);
+    EXPECT_NE(slots[0]["Type"], "Empty") << slots.dump();
+    for (size_t i = 1; i < slots.size(); ++i) EXPECT_EQ(slots[i]["Type"], "Empty") << slots.dump();
+    EXPECT_TRUE(run.state["PlaneManager"]["Packages"].empty());
 
     const auto again = RunTarnvale(args,
                                    "frames 10\n"

@@ -1,8 +1,8 @@
 // The HUD's reward effects in a window (SDL's offscreen driver): a gold reward of 10 or more bursts
 // into coins (9 does not), a reward caught at a point floats its text up from there and is granted,
-// and a long press hides the HUD until the next touch (a shorter one never does). The planes'
-// packages do not exist yet: the gold comes through the "give-reward" action, the caught reward
-// through "reward-text", the path a package takes.
+// and a long press hides the HUD until the next touch (a shorter one never does). The gold comes
+// through the "give-reward" action, the caught reward through "reward-text", the path a plane's
+// package takes (tests/scenario/planes_test.cpp catches a real one).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
