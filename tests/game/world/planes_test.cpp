@@ -19,6 +19,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/transform.h"
+#include "engine/time/game_time.h"
 #include "game/core/economy_world.h"
 #include "game/core/missions_manager.h"
 #include "game/progression/plane_manager.h"
@@ -106,6 +107,30 @@ protected:
         return n;
     }
 };
+
+TEST_F(Planes, APlaneComesEvery29SecondsOnAverageAndOneInSixIsASpecialDelivery) {
+    stepper.setFrameSeconds(0.25);
+    std::vector<double> times;
+    int special = 0;
+    auto spawned = PlaneSpawner::OnPlaneSpawned.SubscribeScoped([&](PlaneObject& plane) {
+        times.push_back(engine::Time::time());
+        special += plane.IsSpecialDelivery;
+    });
+    stepper.RunFor(30000);
+    ASSERT_GT(times.size(), 900u);
+    double shortest = 1e9, longest = 0;
+    for (size_t i = 1; i < times.size(); ++i) {
+        shortest = std::min(shortest, times[i] - times[i - 1]);
+        longest = std::max(longest, times[i] - times[i - 1]);
+    }
+    // Waits end on a frame, a quarter of a second at most after they are due.
+    EXPECT_GE(shortest, PlaneSpawner::MIN_INTERVAL);
+    EXPECT_LE(longest, PlaneSpawner::MAX_INTERVAL + 0.25);
+    EXPECT_NEAR((times.back() - times.front()) / static_cast<double>(times.size() - 1), 29.0, 1.0);
+    EXPECT_NEAR(special / static_cast<double>(times.size()), 0.16, 0.04);
+    // Every plane ended its flight: only the last ones are still in the sky.
+    EXPECT_LE(spawner->Planes().size(), 2u);
+}
 
 TEST_F(Planes, StartOnTheCircleAimInsideTheDiscAndEndTwiceAsFarBeyondTheAim) {
     for (int i = 0; i < 200; ++i) {
