@@ -85,15 +85,15 @@ void PanelOpening(benchmark::State& state, bool shadows, void (*open)()) {
     using Clock = std::chrono::steady_clock;
     // Wall time, and the processor time of every thread (the software rasteriser's included): on a
     // busy machine the second tells the frame's own work from the waits for a core.
-    double lastCpuMs = 0;
-    auto processCpuMs = [] {
+    double lastCpuMs = 0, lastMainCpuMs = 0;
+    auto cpuMs = [](clockid_t clock) {
         timespec t{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        clock_gettime(clock, &t);
         return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
     };
-    auto frame = [&w, &lastCpuMs, &processCpuMs] {
+    auto frame = [&w, &lastCpuMs, &lastMainCpuMs, &cpuMs] {
         const auto start = Clock::now();
-        const double cpuStart = processCpuMs();
+        const double cpuStart = cpuMs(CLOCK_PROCESS_CPUTIME_ID), mainCpuStart = cpuMs(CLOCK_THREAD_CPUTIME_ID);
         StepFrame(1.0 / 60.0, [&w] {
             const render3d::Camera* camera = render3d::Camera::main();
             if (camera) w.window->BeginFrame(camera->clearColor.r, camera->clearColor.g, camera->clearColor.b);
@@ -103,11 +103,12 @@ void PanelOpening(benchmark::State& state, bool shadows, void (*open)()) {
             w.window->EndFrame();
             glFinish();
         });
-        lastCpuMs = processCpuMs() - cpuStart;
+        lastCpuMs = cpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
+        lastMainCpuMs = cpuMs(CLOCK_THREAD_CPUTIME_ID) - mainCpuStart;
         return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     };
     for (int i = 0; i < 60; ++i) frame();  // the city loaded, meshes uploaded, labels laid out
-    double slowest = 0, total = 0, heaviestCpu = 0, totalCpu = 0;
+    double slowest = 0, total = 0, heaviestCpu = 0, heaviestMainCpu = 0, totalCpu = 0;
     long shadowRedraws = 0, slowestAt = 0, heaviestAt = 0;
     long frames = 0;
     for (auto _ : state) {
@@ -121,6 +122,7 @@ void PanelOpening(benchmark::State& state, bool shadows, void (*open)()) {
             }
             if (lastCpuMs > heaviestCpu) {
                 heaviestCpu = lastCpuMs;
+                heaviestMainCpu = lastMainCpuMs;
                 heaviestAt = i;
             }
             total += ms;
@@ -138,6 +140,7 @@ void PanelOpening(benchmark::State& state, bool shadows, void (*open)()) {
     state.counters["mean_frame_ms"] = frames ? total / static_cast<double>(frames) : 0;
     state.counters["heaviest_frame_cpu_ms"] = heaviestCpu;
     state.counters["heaviest_frame_index"] = static_cast<double>(heaviestAt);
+    state.counters["heaviest_frame_main_cpu_ms"] = heaviestMainCpu;  // of it, the program's own thread
     state.counters["mean_frame_cpu_ms"] = frames ? totalCpu / static_cast<double>(frames) : 0;
     render3d::Renderer3D::shadowsEnabled = shadowsBefore;
     ui::RemoveRenderHooks();
