@@ -33,8 +33,8 @@ float NavAgent::remainingDistance() const {
     return d;
 }
 
-double NavAgent::Estimate(double& slack) const {
-    const double rest = glm::distance(transform().position(), corners_[next_]) + after_[next_];
+double NavAgent::Estimate(glm::vec3 at, double& slack) const {
+    const double rest = glm::distance(at, corners_[next_]) + after_[next_];
     // Each of the float sum's additions rounds by at most half a unit in the last place (2^-24 of
     // the sum so far, which never exceeds the whole); twice that per term covers it.
     slack = rest * static_cast<double>(corners_.size() - next_ + 1) * 1.2e-7;
@@ -44,7 +44,7 @@ double NavAgent::Estimate(double& slack) const {
 bool NavAgent::remainingDistanceAtLeast(float length) const {
     if (corners_.empty() || next_ >= corners_.size()) return 0 >= length;
     double slack = 0;
-    const double rest = Estimate(slack);
+    const double rest = Estimate(transform().position(), slack);
     if (rest - slack >= length) return true;
     if (rest + slack < length) return false;
     return remainingDistance() >= length;
@@ -63,7 +63,7 @@ void NavAgent::Step(float dt) {
     // Never past the stopping distance before the end (mid-path, the step is surely shorter than
     // what is left, and the sum of the rest is not needed).
     double slack = 0;
-    const double rest = Estimate(slack);
+    const double rest = Estimate(at, slack);
     if (!(rest - slack >= static_cast<double>(stoppingDistance) + budget))
         budget = std::min(budget, std::max(0.0f, remainingDistance() - stoppingDistance));
     while (budget > 0 && next_ < corners_.size()) {

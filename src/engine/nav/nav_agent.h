@@ -42,10 +42,11 @@ protected:
     void update() override;
 
 private:
-    // The rest of the path reckoned from the lengths kept below, and `slack`: how far the float sum
+    // The rest of the path from `at` (where the object stands) reckoned from the lengths kept below,
+    // and `slack`: how far the float sum
     // remainingDistance() makes can lie from it. Only where the two are too close to tell apart
     // does a caller need that sum, which walks every corner left.
-    double Estimate(double& slack) const;
+    double Estimate(glm::vec3 at, double& slack) const;
 
     std::vector<glm::vec3> corners_;
     std::vector<double> after_;  // after_[i]: the path's length from corner i to its end
