@@ -389,8 +389,9 @@ const std::vector<VehicleObject::CarPlace>& VehicleObject::PlacesThisStep() {
     if (places.size() <= kMaxNearMasked)
         for (size_t i = 0; i < places.size(); ++i)
             for (size_t j = i + 1; j < places.size(); ++j) {
-                const glm::vec3 apart = places[j].at - places[i].at;
-                if (apart.x * apart.x + apart.z * apart.z > kNear2) continue;
+                if (places[j].car == places[i].car) continue;  // as a probe passes over itself, wherever listed
+                const float dx = places[j].at.x - places[i].at.x, dz = places[j].at.z - places[i].at.z;
+                if (dx * dx + dz * dz > kNear2) continue;
                 places[i].near |= uint64_t{1} << j;
                 places[j].near |= uint64_t{1} << i;
             }
@@ -421,7 +422,8 @@ void VehicleObject::ControlSpeed(float fixedDt, double now) { ControlSpeed(fixed
 void VehicleObject::ControlSpeed(float fixedDt, double now, const std::vector<CarPlace>* places) {
     if (!Driving) return;
     _brakingNow = false;
-    const engine::Ray ray{transform().position() + glm::vec3(0, kProbeHeight, 0), transform().forward()};
+    const glm::vec3 at = transform().position(), forward = transform().forward();
+    const engine::Ray ray{at + glm::vec3(0, kProbeHeight, 0), forward};
     float distance = 0;
     VehicleObject* ahead = CarAhead(ray, distance, places);
     if (_forceMove) {
@@ -459,7 +461,7 @@ void VehicleObject::ControlSpeed(float fixedDt, double now, const std::vector<Ca
         if (now - _tutorialStoppingTime > _tutorialStoppingInverval) _tutorialStopping = false;
         Brake(now, fixedDt);
     }
-    NewcomerContacts(now, fixedDt);
+    NewcomerContacts(now, fixedDt, at, forward);
 }
 
 VehicleObject* VehicleObject::CarAhead(const engine::Ray& ray, float& distance, const std::vector<CarPlace>* places) const {
@@ -476,10 +478,14 @@ VehicleObject* VehicleObject::CarAhead(const engine::Ray& ray, float& distance, 
     static std::vector<size_t> near;  // reused between probes (they never nest)
     near.clear();
     const CarPlace* mine = nullptr;
-    bool listed = places && places->size() == cars.size() && cars.size() <= kMaxNearMasked;
-    for (size_t i = 0; listed && i < cars.size(); ++i) {
-        listed = (*places)[i].car == cars[i] && !(cars[i] == this && mine);
-        if (cars[i] == this) mine = &(*places)[i];
+    const size_t count = cars.size();
+    bool listed = places && places->size() == count && count <= kMaxNearMasked;
+    if (listed) {
+        const CarPlace* const listedPlaces = places->data();
+        VehicleObject* const* const listedCars = cars.data();
+        for (size_t i = 0; i < count; ++i) listed &= listedPlaces[i].car == listedCars[i];
+        for (size_t i = 0; i < count && !mine; ++i)
+            if (listedCars[i] == this) mine = &listedPlaces[i];
     }
     if (listed && mine && mine->at.x == ray.origin.x && mine->at.z == ray.origin.z) {
         for (uint64_t bits = mine->near; bits; bits &= bits - 1) near.push_back(static_cast<size_t>(std::countr_zero(bits)));
@@ -546,10 +552,9 @@ bool VehicleObject::TutorialStopAhead(const engine::Ray& ray) const {
     return hit && hit->object && hit->object->parent() && hit->object->parent()->IsChildOf(*BuildStoreTutorialPep);
 }
 
-void VehicleObject::NewcomerContacts(double now, float fixedDt) {
+void VehicleObject::NewcomerContacts(double now, float fixedDt, glm::vec3 at, glm::vec3 forward) {
     std::set<const PersonObject*> inside;
     if (PersonPool::Instance) {
-        const glm::vec3 at = transform().position(), forward = transform().forward();
         const glm::vec3 right(forward.z, 0, -forward.x);
         const float reach2 = kTriggerReach * kTriggerReach + kTriggerHalfWidth * kTriggerHalfWidth;
         for (const PersonObject* p : PersonPool::Instance->PeoplePool) {

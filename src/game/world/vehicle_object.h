@@ -164,7 +164,8 @@ private:
     void Brake(double now, float fixedDt);
     void SpeedUp(double now, float fixedDt);
     void StoppedBehindCar(VehicleObject& ahead, double now);
-    void NewcomerContacts(double now, float fixedDt);
+    // `at` and `forward`: the car's place and heading, as its probe took them this step.
+    void NewcomerContacts(double now, float fixedDt, glm::vec3 at, glm::vec3 forward);
     bool TutorialStopAhead(const engine::Ray& ray) const;
     // Every car's world place, taken once per fixed step: cars do not move while they probe, so
     // each probe reads this short list instead of every other car's transform. With at most 64
