@@ -17,6 +17,7 @@
 #include "game/progression/daily_reward_manager.h"
 #include "game/ui/hud_style.h"
 #include "game/ui/sprites.h"
+#include "game/ui/widgets.h"
 
 namespace game {
 
@@ -27,6 +28,7 @@ namespace {
 
 constexpr int kColumns = 4;
 constexpr float kCellWidth = 230, kCellHeight = 270, kGap = 20, kGridTop = 190;
+constexpr uint64_t kPulseSeed = 0xDA11;  // + the day: the cells do not wobble in step
 
 }  // namespace
 
@@ -54,6 +56,7 @@ void DailyRewardElement::Setup() {
     else if (status == RewardStatus::Afterward && _reward->Special) _background->color = Colors::Or(&Colors::SpecialRewardColor, kPurple);
     else _background->color = Colors::Or(&Colors::NormalRewardColor, kPale);
     _border->object().SetActive(status == RewardStatus::Available);
+    if (_pulse) _pulse->setEnabled(status == RewardStatus::Available);
 }
 
 void DailyRewardElement::Tap() {
@@ -91,7 +94,16 @@ DailyRewardPanel& DailyRewardPanel::Create(UIBuilder& hud) {
                                 .WithLabel("", 36, TextAlign::Center, kInk);
         UIBuilder done = face.Child("Done").Anchor(Anchor::TopRight).Position(-6, 6).Size(70, 70)
                              .WithLabel(Tag(SpriteIndex::CheckMark), 56, TextAlign::Center, kGreen);
+        // The cell's parts are wired while it is inactive: the wobble must not start (and draw
+        // its first wait) before it has its own source.
+        cell.object().SetActive(false);
+        ButtonAnimation& pulse = cell.Add<ButtonAnimation>();
+        pulse.setEnabled(false);  // until the cell's set-up finds it available
+        pulse._icon = &icon.image();
         DailyRewardElement& element = cell.Add<DailyRewardElement>();
+        element._pulseRandom.Seed(kPulseSeed + i);
+        pulse._random = &element._pulseRandom;
+        element._pulse = &pulse;
         element._day = static_cast<int32_t>(i);
         element._reward = &days[i];
         element._group = &face.Get<engine::ui::CanvasGroup>();
@@ -103,6 +115,7 @@ DailyRewardPanel& DailyRewardPanel::Create(UIBuilder& hud) {
         element._doneMark = &OneLine(done).object();
         face.button().OnClick.Subscribe([&element] { element.Tap(); });
         panel._cells.push_back(&element);
+        cell.object().SetActive(true);
     }
     panel._panel = &card.object();
     frame.close->OnClick.Subscribe([&panel] { panel.Hide(); });

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/random.h"
 #include "engine/sched/routine.h"
 #include "game/ui/panel_base.h"
 
@@ -18,6 +19,7 @@ class UIBuilder;
 
 namespace game {
 
+class ButtonAnimation;
 struct DailyReward;
 
 // One day of the calendar: collected (done mark, faded), available (golden, bordered, tap to
@@ -33,6 +35,10 @@ public:
     engine::ui::Label* _dayText = nullptr;
     engine::ui::Label* _caption = nullptr;
     engine::SceneObject* _doneMark = nullptr;
+    // The wobble of the available cell. Its waits come from the cell's own source, seeded by the
+    // day, so that opening the calendar leaves the game's random sequence where it was.
+    ButtonAnimation* _pulse = nullptr;
+    engine::RandomSource _pulseRandom{0};
 
     void Setup();
     // Collects when available; otherwise only the refusal sound.

@@ -74,14 +74,18 @@ void ButtonAnimation::onDisable() {
     routine_ = {};
 }
 
+float ButtonAnimation::Wait(float min, float max) {
+    return _random ? _random->Range(min, max) : engine::Random::Range(min, max);
+}
+
 engine::Routine ButtonAnimation::Attention() {
     if (_minWait < 0) _minWait = 20;
     if (_maxWait < 0) _maxWait = 30;
-    co_await engine::Seconds(engine::Random::Range(_minWait, _maxWait));
+    co_await engine::Seconds(Wait(_minWait, _maxWait));
     for (;;) {
         engine::Tweens::PunchRotation(transform(), punchVector, time, vibrato, elasticity);
         co_await engine::Seconds(time);
-        co_await engine::Seconds(engine::Random::Range(1.0f, 2.0f));
+        co_await engine::Seconds(Wait(1.0f, 2.0f));
         for (int blink = 0; blink < 3 && _icon; ++blink) {
             engine::ui::Image* icon = _icon;
             engine::Tweens::To([icon] { return icon->color.a; }, [icon](float a) { icon->color.a = a; }, 0.0f, 0.1f)
@@ -91,7 +95,7 @@ engine::Routine ButtonAnimation::Attention() {
                 .SetTarget(icon);
             co_await engine::Seconds(0.1);
         }
-        co_await engine::Seconds(engine::Random::Range(_minWait, _maxWait));
+        co_await engine::Seconds(Wait(_minWait, _maxWait));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "game/ui/hud_style.h"
 
 namespace engine {
+class RandomSource;
 class Tween;
 namespace ui {
 class Graphic;
@@ -72,6 +73,9 @@ public:
     float _minWait = -1;  // seconds; below 0: unset (20)
     float _maxWait = -1;  // seconds; below 0: unset (30)
     engine::ui::Image* _icon = nullptr;
+    // Where the waits are drawn from; nullptr: the game's source. A screen that must not move the
+    // game's random sequence (seeded runs replay it) gives one of its own.
+    engine::RandomSource* _random = nullptr;
 
 protected:
     void onEnable() override;
@@ -79,6 +83,7 @@ protected:
 
 private:
     engine::Routine Attention();
+    float Wait(float min, float max);
     engine::RoutineHandle routine_;
 };
 
