@@ -1392,6 +1392,13 @@ Icon MissionBadge(const Icon& subject, Colour disc, const Icon* mark = nullptr) 
     return i;
 }
 
+// The start-up screen's spinner: three quarters of a ring, white so that a tint colours it.
+Icon Spinner() {
+    Icon i;
+    i.Part(Arc(V(64, 64), 42, -90, 180, 12), kWhite);
+    return i;
+}
+
 // One per mission type, named "Mission" + the type's name, in the types' order.
 std::vector<std::pair<const char*, std::function<Icon()>>> MissionIcons() {
     const Colour money = kGold, research = kPurple, people = kBlue, trade = kGreen, rewards = kOrange, city = kRed;
@@ -1476,6 +1483,7 @@ std::vector<std::pair<const char*, std::function<Icon()>>> NamedIcons() {
     };
     // The mission types' pictures, after everything else.
     for (auto& icon : MissionIcons()) icons.push_back(std::move(icon));
+    icons.push_back({"Spinner", Spinner});
     return icons;
 }
 

@@ -1,5 +1,5 @@
 // The loading screens in a window (SDL's offscreen driver): the start-up screen with the game's title
-// on the first launch and a hint from the second on (reference images), the start-up finishing with
+// on the first launch and a hint from the second on, the laughing car and the spinner (reference images), the start-up finishing with
 // the city interactive, and the loading message over the city while the game moves to city 1.
 #include <gtest/gtest.h>
 
@@ -39,10 +39,11 @@ TEST(LoadingScreens, TheTitleOnTheFirstLaunchAndAHintFromTheSecondOn) {
     const fs::path out = testing_support::KeptScreenshotsDir("loading-screens");
     const auto shot = [&](const std::string& name) { return (out / (name + ".png")).string(); };
     TempDir data;
-    const auto first = Window(data, "screenshot " + shot("startup-first-launch") + "\nframes 30\nquit\n");
+    // The third frame: the car laughs over the line, the spinner under the card.
+    const auto first = Window(data, "frames 2\nscreenshot " + shot("startup-first-launch") + "\nframes 30\nquit\n");
     ASSERT_EQ(first.exitCode, 0) << first.output;
     EXPECT_NE(first.output.find("Start-up finished: the city is interactive"), std::string::npos) << first.output;
-    const auto second = Window(data, "screenshot " + shot("startup-hint") + "\nframes 30\nquit\n");
+    const auto second = Window(data, "frames 2\nscreenshot " + shot("startup-hint") + "\nframes 30\nquit\n");
     ASSERT_EQ(second.exitCode, 0) << second.output;
     testing_support::CheckGoldens({{"startup-first-launch", shot("startup-first-launch")},
                                    {"startup-hint", shot("startup-hint")}});

@@ -1,6 +1,7 @@
 // The start-up screen and the city-loading message.
 #include "game/ui/loading_screens.h"
 
+#include <cmath>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -11,6 +12,8 @@
 #include "engine/prefs/prefs.h"
 #include "engine/scene/lifecycle.h"
 #include "engine/scene/object.h"
+#include "engine/sched/waits.h"
+#include "engine/time/game_time.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/builder.h"
 #include "engine/ui/canvas_group.h"
@@ -19,6 +22,8 @@
 #include "game/core/city_manager.h"
 #include "game/core/prestidge_manager.h"
 #include "game/core/startup_loader.h"
+#include "game/platform/gdpr.h"
+#include "game/platform/sfx_manager.h"
 #include "game/ui/hud_style.h"
 #include "game/ui/widgets.h"
 
@@ -35,12 +40,22 @@ std::string LoadingCar::HintTermForThisLaunch() {
 LoadingCar& LoadingCar::Create(engine::Scene* scene) {
     UIBuilder canvas = UIBuilder::NewCanvas("LoadingScreen", 200, scene);
     LoadingCar& screen = canvas.Add<LoadingCar>();
-    // The sky over the island, the car in the middle, the line under it and the loading's progress.
+    // The sky over the island, the car in the middle with its bubble, the line under it, the
+    // loading's progress, and the spinner under the card.
     UIBuilder sky = canvas.Child("Sky").Stretch().WithImage(kBlue).WithButton();
     UIBuilder card = sky.Child("Card").Size(760, 620).Position(0, -40);
     AddShadow(card);
     card.WithImage(Icon("RoundedPanel"), kWhite, true);
-    card.Child("Car").Anchor(Anchor::Top).Position(0, 70).Size(240, 240).WithImage(Icon("Car"), kAccent);
+    UIBuilder car = card.Child("Car").Anchor(Anchor::Top).Position(0, 70).Size(240, 240).WithImage(Icon("Car"), kAccent);
+    Quiet(car);
+    screen._vehicleRenderer = &car.image();
+    // Its laugh: a face in a speech bubble over the car's front.
+    UIBuilder quote = card.Child("Quote").Anchor(Anchor::Top).Position(175, 0).Size(150, 150).Active(false);
+    UIBuilder laugh = quote.Child("Laugh").Stretch().WithImage(Icon("EmojiLaugh1"));
+    laugh.image().preserveAspect = true;
+    Quiet(laugh);
+    screen._quote = &quote.object();
+    screen._laughQuote = &laugh.image();
     UIBuilder line = card.Child("Hint").Anchor(Anchor::StretchTop).Position(0, 340).Size(-100, 150)
                          .WithLabel("", 52, TextAlign::Center, kInk);
     Quiet(line);
@@ -49,6 +64,10 @@ LoadingCar& LoadingCar::Create(engine::Scene* scene) {
     UIBuilder track = card.Child("Progress").Anchor(Anchor::StretchBottom).Position(0, -70).Size(-140, 40);
     screen._progress = &AddFillBar(track);
     screen._progress->BarBackGroundColor = kBarTrack;
+    UIBuilder spinner = sky.Child("Spinner").Position(0, 420).Size(120, 120).WithImage(Icon("Spinner"), kWhite);
+    Quiet(spinner);
+    screen._spinner = &spinner.Add<LoadingImage>();
+    screen._spinner->SpinnerImage = &spinner.image();
     return screen;
 }
 
@@ -58,10 +77,35 @@ void LoadingCar::start() {
     // Until the options screen stores the sound-effects option, the first start stores its default
     // (on), so that the next start knows the game has run.
     if (!engine::Prefs::Current().HasKey("SFX")) engine::Prefs::Current().SetInt("SFX", 1);
+    GDPR::SetAccepted(true);
+    StartRoutine(Greet());
 }
+
+engine::Routine LoadingCar::Greet() {
+    // The loader starts its loads on the first frame; the car laughs on the next.
+    co_await engine::NextFrame();
+    co_await engine::NextFrame();
+    if (_quote) _quote->SetActive(true);
+    if (_vehicleRenderer)
+        engine::Tweens::PunchPosition(_vehicleRenderer->transform(), {0, -kHopHeight, 0}, kHopSeconds, 2, 0.5f);
+    if (engine::Prefs::Current().GetInt("SFX", 1) > 0) SfxManager::Play(kHappyHorn);
+}
+
+bool LoadingCar::Greeting() const { return _vehicleRenderer && engine::Tweens::IsTweening(_vehicleRenderer->transform()); }
 
 void LoadingCar::update() {
     if (_progress && StartupLoader::Instance) _progress->SetBarValue(StartupLoader::Instance->progress());
+}
+
+void LoadingImage::update() { Turn(AddRotation * static_cast<float>(engine::Time::deltaTime()) * stepInterval); }
+
+void LoadingImage::Animate() { Turn(AddRotation); }
+
+void LoadingImage::Turn(glm::vec3 by) {
+    engine::Transform& spun = SpinnerImage ? SpinnerImage->transform() : transform();
+    glm::vec3 angles = spun.localEulerAngles() + by;
+    angles.z = std::fmod(angles.z, 360.0f);
+    spun.setLocalEulerAngles(angles);
 }
 
 LoadingUI& LoadingUI::Create(engine::Scene* scene) {
