@@ -42,6 +42,7 @@
 #include "game/ui/mission_panel.h"
 #include "game/ui/upgrades_panel.h"
 #include "game/world/city_layout.h"
+#include "game/world/city_layouts.h"
 #include "game/world/city_scene.h"
 #include "game/world/person_pool.h"
 #include "game/world/planes.h"
@@ -112,13 +113,15 @@ void Boot(engine::App& app) {
         AdvertCard::Create(&scene, DesktopAdverts());
     });
     const auto& cities = GetEconomyTables().Cities;
-    // Every city's layout is read once here: a missing or broken one stops start-up naming its
-    // file and place, not the scene when the player reaches that city.
-    for (const City& city : cities) (void)LoadCityLayout(city.ID);
+    // A missing city layout stops start-up naming its file; each layout is parsed once, when its
+    // city first loads (the stored city's below, before the first frame).
+    std::vector<int> cityIds;
+    for (const City& city : cities) cityIds.push_back(city.ID);
+    CityLayouts::CheckFilesExist(cityIds);
     for (const City& city : cities)
         SceneManager::Register(kFirstCityScene + city.ID, "City " + std::to_string(city.ID), [id = city.ID](engine::Scene& scene) {
             BuildCityWorld(scene);
-            BuildCityScene(scene, LoadCityLayout(id));
+            BuildCityScene(scene, CityLayouts::Get(id));
         });
     // A caught package pays out through the floating label, from its point on screen.
     BoxObject::ShowRewardText = [](ZebReward reward, glm::vec2 at) {
@@ -206,6 +209,9 @@ void Boot(engine::App& app) {
     RegisterScreenActions(app);
     RegisterParcelActions(app);
     SceneManager::LoadScene(kLoadingScene, engine::LoadMode::Single);
+    // The save system has read the store: the city the loader will open is known, and a broken
+    // layout of it stops start-up here, naming its file and place.
+    (void)CityLayouts::Get(StartupLoader::CityToOpen());
 }
 
 }  // namespace game

@@ -13,6 +13,11 @@ namespace game {
 
 void StartupLoader::start() { StartRoutine(LoadWorld()); }
 
+int StartupLoader::CityToOpen() {
+    const int city = SaveManager::Instance ? SaveManager::Instance->CurrentCityAtLoad() : 0;
+    return city >= 0 && engine::SceneManager::IsRegistered(kFirstCityScene + city) ? city : 0;
+}
+
 float StartupLoader::progress() const {
     if (finished_) return 1;
     if (loads_.empty()) return 0;
@@ -24,12 +29,12 @@ float StartupLoader::progress() const {
 engine::Routine StartupLoader::LoadWorld() {
     using engine::LoadMode;
     using engine::SceneManager;
-    int city = SaveManager::Instance ? SaveManager::Instance->CurrentCityAtLoad() : 0;
-    if (city < 0 || !SceneManager::IsRegistered(kFirstCityScene + city)) {
+    const int stored = SaveManager::Instance ? SaveManager::Instance->CurrentCityAtLoad() : 0;
+    const int city = CityToOpen();
+    if (city != stored) {
         // A save that names no city of this build opens the first city with a fresh city state.
-        engine::Log("Stored city " + std::to_string(city) + " does not exist; opening city 0 without its city records");
+        engine::Log("Stored city " + std::to_string(stored) + " does not exist; opening city 0 without its city records");
         if (SaveManager::Instance) SaveManager::Instance->IgnoreCityRecordsAtNextLoad();
-        city = 0;
     }
     cityId_ = city;
     for (int index : {kManagersScene, kCharactersScene, kInterfaceScene, kFirstCityScene + city}) {

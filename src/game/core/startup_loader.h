@@ -14,6 +14,8 @@ namespace game {
 class StartupLoader : public engine::Component {
 public:
     static inline StartupLoader* Instance = nullptr;
+    // The city a start-up opens: the stored one, or 0 when this build has no such city.
+    static int CityToOpen();
     // The city chosen at start-up (the stored one, or 0 when it does not exist).
     int cityId() const { return cityId_; }
     bool finished() const { return finished_; }
