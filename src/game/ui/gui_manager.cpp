@@ -51,6 +51,7 @@
 #include "game/ui/parcel_panel.h"
 #include "game/ui/pointing_hand.h"
 #include "game/ui/small_panels.h"
+#include "game/ui/tutorial_info_panel.h"
 #include "game/ui/sprites.h"
 #include "game/ui/widgets.h"
 #include "game/ui/hud_style.h"
@@ -301,6 +302,7 @@ void GUIManager::Build() {
     MapButton& mapButton = MapButton::Create(hud, buttonsTop + 480);
     missionIcon = &MissionIcon::Create(hud, buttonsTop + 640);  // under the map button
     BoostIcons::Create(hud, boostButtons);
+    tutorialButton = &TutorialButton::Create(hud);
     DailyRewardButton& dailyButton = DailyRewardButton::Create(hud, buttonsTop + 980);  // under the boosts
     parcelIcon = &ParcelIcon::Create(hud, buttonsTop + 1140);  // under the daily gift
     ParcelsButton = parcelIcon->_button;
@@ -393,6 +395,7 @@ void GUIManager::Build() {
     ParcelsPanel::Create(hud);
     ParcelInfoPanel::Create(hud);
     // The confirmation card and the help bubble over the panels that borrow them.
+    TutorialInfoPanel::Create(hud);
     SmallPanel::Create(hud);
     SmallInfoPanel::Create(hud);
     NotificationPanel::Create(hud);

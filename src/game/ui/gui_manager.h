@@ -24,6 +24,7 @@ namespace game {
 class BankPanel;
 class Curtain;
 class FollowHand;
+class TutorialButton;
 class MenuPanel;
 class MissionIcon;
 class MissionPanel;
@@ -103,6 +104,8 @@ public:
     // The tutorial's two hands at the promote button (PromoteHand1 on the left); hidden until it shows them.
     engine::SceneObject* PromoteHand1 = nullptr;
     engine::SceneObject* PromoteHand2 = nullptr;
+    // The help button at the bottom left that opens the tutorial's tips; hidden until the tutorial shows it.
+    TutorialButton* tutorialButton = nullptr;
 
 protected:
     void awake() override;

@@ -15,9 +15,11 @@ namespace economy_test {
 
 class HudWorld : public EconomyWorld {
 protected:
+    // How many cities the tables hold (a screen that shows the next city asks for two).
+    virtual int CityCount() const { return 1; }
     void SetUp() override {
         EconomyWorld::SetUp();
-        ReplaceEconomyTables(SmallTables({100}, {3}, {3}, 1, 1));
+        ReplaceEconomyTables(SmallTables({100}, {3}, {3}, 1, CityCount()));
         engine::Gestures::Reset();
         engine::ui::Canvas::SetScreenSize(540, 960);
         engine::SceneObject& events = engine::CreateObject("EventSystem");
