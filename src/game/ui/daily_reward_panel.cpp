@@ -129,14 +129,9 @@ DailyRewardButton& DailyRewardButton::Create(UIBuilder& hud, float y) {
     constexpr float kSize = 130, kRight = -46;
     UIBuilder holder = hud.Child("DailyRewardButtonHolder").Anchor(Anchor::TopRight).Position(kRight, y).Size(kSize, kSize);
     UIBuilder b = holder.Child("DailyRewardButton").Stretch();
-    AddShadow(b, 12, 6, 12, 20);
-    UIBuilder disc = b.Child("Disc").Stretch().WithImage(Icon("Circle"), kAccent).WithButton([] {
-        SfxManager::Play("UIButtonTouch");
+    AddRoundButton(b, kAccent, Icon("DailyGiftWhite"), 18, [] {
         if (DailyRewardPanel::Instance) DailyRewardPanel::Instance->Show();
     });
-    UIBuilder icon = disc.Child("Icon").Stretch(18, 18, 18, 18).WithImage(Icon("DailyGiftWhite"), kWhite);
-    icon.image().preserveAspect = true;
-    Quiet(icon);
     DailyRewardButton& button = holder.Add<DailyRewardButton>();
     button._button = &b.object();
     b.object().SetActive(false);

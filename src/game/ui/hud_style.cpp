@@ -6,6 +6,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "game/platform/sfx_manager.h"
 #include "game/ui/sprites.h"
 
 namespace game::hud {
@@ -52,6 +53,18 @@ void AddShadow(UIBuilder& card, float left, float top, float right, float bottom
     // that is its own image draws before its children, so there the shadow lies over it, whole.
     if (!card.object().GetComponent<engine::ui::Image>()) shadow.image().fillCenter = false;
     Quiet(shadow);
+}
+
+RoundButton AddRoundButton(UIBuilder b, Color colour, const Sprite& icon, float inset, std::function<void()> onClick) {
+    AddShadow(b, 12, 6, 12, 20);
+    UIBuilder disc = b.Child("Disc").Stretch().WithImage(Icon("Circle"), colour).WithButton([onClick = std::move(onClick)] {
+        SfxManager::Play("UIButtonTouch");
+        if (onClick) onClick();
+    });
+    UIBuilder picture = disc.Child("Icon").Stretch(inset, inset, inset, inset).WithImage(icon, kWhite);
+    picture.image().preserveAspect = true;
+    Quiet(picture);
+    return RoundButton{disc, &picture.image()};
 }
 
 PanelFrame AddPanelFrame(UIBuilder card, const std::string& title, const PanelFrameLook& look) {

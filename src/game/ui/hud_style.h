@@ -91,6 +91,20 @@ engine::ui::Label& FittedText(engine::ui::UIBuilder b);
 // The margins are how far it reaches past each edge (the bottom most: the light is above).
 void AddShadow(engine::ui::UIBuilder& card, float left = 14, float top = 6, float right = 14, float bottom = 26);
 
+// --- the round button ---
+// What AddRoundButton made.
+struct RoundButton {
+    engine::ui::UIBuilder disc;            // the coloured disc; its button takes the taps
+    engine::ui::Image* icon = nullptr;     // the white icon on it, decoration
+};
+
+// A round button of the HUD: a soft shadow, a disc of `colour` that plays the touch sound and calls
+// `onClick` when tapped, and `icon` in white, `inset` reference pixels inside the disc, at its own
+// aspect. Place and size `b` first:
+//   RoundButton map = AddRoundButton(hud.Child("MapButton").Anchor(Anchor::TopRight).Position(-46, y).Size(130, 130),
+//                                    kBlue, Icon("IslandMapIcon"), 14, [] { ... });
+RoundButton AddRoundButton(engine::ui::UIBuilder b, Color colour, const Sprite& icon, float inset, std::function<void()> onClick);
+
 // --- the panel frame ---
 // How a frame differs from the usual one (the sliding panels': menu, bank).
 struct PanelFrameLook {

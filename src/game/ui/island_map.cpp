@@ -364,14 +364,9 @@ void IslandMap::DumpState(nlohmann::json& out) const {
 MapButton& MapButton::Create(UIBuilder& hud, float y) {
     constexpr float kSize = 130, kRight = -46;
     UIBuilder b = hud.Child("MapButton").Anchor(Anchor::TopRight).Position(kRight, y).Size(kSize, kSize);
-    AddShadow(b, 12, 6, 12, 20);
-    UIBuilder disc = b.Child("Disc").Stretch().WithImage(Icon("Circle"), kBlue).WithButton([] {
-        SfxManager::Play("UIButtonTouch");
+    AddRoundButton(b, kBlue, Sprites::Instance ? Sprites::Instance->IslandMapIcon : Icon("IslandMapIcon"), 14, [] {
         if (IslandMap::Instance) IslandMap::Instance->Show();
     });
-    UIBuilder icon = disc.Child("Icon").Stretch(14, 14, 14, 14).WithImage(Sprites::Instance ? Sprites::Instance->IslandMapIcon : Icon("IslandMapIcon"), kWhite);
-    icon.image().preserveAspect = true;
-    Quiet(icon);
     MapButton& button = b.Add<MapButton>();
     button._notificableObject = &NotificableObject::Create(b);
     return button;

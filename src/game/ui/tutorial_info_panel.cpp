@@ -15,7 +15,6 @@
 #include "game/core/numbers_tools.h"
 #include "game/core/people_manager.h"
 #include "game/core/vehicles_manager.h"
-#include "game/platform/sfx_manager.h"
 #include "game/ui/hud_style.h"
 
 namespace game {
@@ -88,16 +87,11 @@ std::string TutorialInfoPanel::CityText() {
 TutorialButton& TutorialButton::Create(UIBuilder& hud) {
     constexpr float kSize = 130;
     UIBuilder b = hud.Child("TutorialButton").Anchor(Anchor::BottomLeft).Position(46 + kSize / 2, -120 - kSize / 2).Size(kSize, kSize);
-    AddShadow(b, 12, 6, 12, 20);
-    UIBuilder disc = b.Child("Disc").Stretch().WithImage(Icon("Circle"), kBlue).WithButton([] {
-        SfxManager::Play("UIButtonTouch");
+    const RoundButton round = AddRoundButton(b, kBlue, Icon("InfoWhite"), 24, [] {
         if (TutorialInfoPanel::Instance) TutorialInfoPanel::Instance->Show();
     });
-    UIBuilder icon = disc.Child("Icon").Stretch(24, 24, 24, 24).WithImage(Icon("InfoWhite"), kWhite);
-    icon.image().preserveAspect = true;
-    Quiet(icon);
     TutorialButton& button = b.Add<TutorialButton>();
-    button.tutorialIconImage = &icon.image();
+    button.tutorialIconImage = round.icon;
     button.tutorialInfoSprite = Icon("InfoWhite");
     button.completionSprite = Icon("Done");
     button.tutorialDoneSprite = Icon("Done");
