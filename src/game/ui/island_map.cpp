@@ -48,6 +48,11 @@ constexpr float kBottomHeight = 660, kBottomMargin = 40;
 constexpr float kIsland = 380, kSpacing = 500, kSideRoom = 400;
 constexpr float kViewTop = kHeaderTop + kHeaderHeight + 20, kViewBottom = kBottomHeight + kBottomMargin + 20;
 constexpr int kRoadDots = 6;
+// The bubble over the current city: centred over the island (whose pin stands 30 above its top,
+// all scaled by 1.2 for the current city), its tail just above the pin. Islands are placed by their
+// top-left corner, and so is the bubble.
+constexpr float kQuoteWidth = 340, kQuoteHeight = 150, kQuoteTail = 30;
+constexpr glm::vec2 kQuoteOffset{kIsland * 1.2f / 2 - kQuoteWidth / 2, -(30 * 1.2f + kQuoteTail + kQuoteHeight)};
 const char* kMapShownKey = "map_show";
 
 // The island's centre in the map's content: left to right in play order, up and down in turn.
@@ -95,6 +100,28 @@ void MapCityElement::RefreshData() {
 
 void MapCityElement::CityTap() {
     if (Current() && Current()->ID == _cityId && IslandMap::Instance) IslandMap::Instance->Hide();
+}
+
+// ---------------------------------------------------------------------------------------------
+// CityMapQuote
+
+void CityMapQuote::awake() { Publish(Instance); }
+
+void CityMapQuote::Show(glm::vec2 position, int32_t cityId) {
+    cityId_ = cityId;
+    if (auto* rect = object().GetComponent<engine::ui::UIRect>()) rect->setAnchoredPosition(position);
+    Refresh();
+    object().SetActive(true);
+}
+
+void CityMapQuote::Hide() { object().SetActive(false); }
+
+void CityMapQuote::Refresh() {
+    const bool current = Current() && Current()->ID == cityId_;
+    const double people = current && PeopleManager::Instance ? PeopleManager::Instance->People() : 0;
+    const double value = current && CityManager::instance ? CityManager::instance->CityValue() : 0;
+    if (_citizensCount) _citizensCount->text = "<b>" + NumbersTools::PeopleShort(people) + "</b>";
+    if (_cityValue) _cityValue->text = NumbersTools::MoneyShort(value);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -195,6 +222,19 @@ IslandMap& IslandMap::Create(UIBuilder& hud) {
         map.elements.push_back(&element);
     }
 
+    // The bubble over the current city, made after the islands so that it lies over them all.
+    UIBuilder quote = content.Child("CityQuote").Anchor(Anchor::TopLeft).Size(kQuoteWidth, kQuoteHeight);
+    AddShadow(quote, 8, 4, 8, 14);
+    Quiet(quote.Child("Face").Stretch().WithImage(Icon("RoundedPanel"), kWhite, true));
+    Quiet(quote.Child("Tail").Anchor(Anchor::Bottom).Position(0, kQuoteTail - 6).Size(40, 40).WithImage(Icon("Circle"), kWhite));
+    CityMapQuote& bubble = quote.Add<CityMapQuote>();
+    bubble._citizensCount = &Line(quote.Child("Citizens").Anchor(Anchor::StretchTop).Position(0, 12).Size(-30, 64)
+                                      .WithLabel("", 46, TextAlign::Center, kInk));
+    bubble._cityValue = &Line(quote.Child("Value").Anchor(Anchor::StretchBottom).Position(0, -12).Size(-30, 56)
+                                  .WithLabel("", 40, TextAlign::Center, kSoftInk));
+    bubble._citizensCount->autoShrink = bubble._cityValue->autoShrink = true;
+    quote.object().SetActive(false);  // awake (which publishes it) has run: shown by the map
+
     // --- the header: the map's title and its close button ---
     UIBuilder header = panel.Child("Header").Anchor(Anchor::StretchTop).Position(0, kHeaderTop).Size(-80, kHeaderHeight);
     PanelFrameLook headerLook;
@@ -271,12 +311,19 @@ void IslandMap::Show() {
     if (GUIManager::Instance && GUIManager::Instance->FollowHand) GUIManager::Instance->FollowHand->HideHand();
     GUIManager::FireOnPanelShow();
     _panel->SetActive(true);
-    StartPeriodicRefresh(*this, refresh_, 1, [this] { RefreshData(); });
+    StartPeriodicRefresh(*this, refresh_, 1, [this] {
+        RefreshData();
+        if (CityMapQuote::Instance) CityMapQuote::Instance->Refresh();
+    });
     RefreshData();
     for (MapCityElement* e : elements) e->RefreshData();
-    // Centre the current city's island.
+    // Centre the current city's island, with the bubble over it.
     const City* current = Current();
     const auto it = std::find_if(elements.begin(), elements.end(), [current](const MapCityElement* e) { return current && e->Id() == current->ID; });
+    if (CityMapQuote* quote = CityMapQuote::Instance) {
+        if (it == elements.end()) quote->Hide();
+        else quote->Show((*it)->object().GetComponent<engine::ui::UIRect>()->anchoredPosition() + kQuoteOffset, (*it)->Id());
+    }
     if (it != elements.end() && _scrollRect && _scrollRect->content) {
         const float contentWidth = _scrollRect->content->size().x;
         const float viewWidth = _scrollRect->object().GetComponent<engine::ui::UIRect>()->size().x;

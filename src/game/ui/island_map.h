@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "engine/app/state_dump.h"
 #include "engine/scene/component.h"
 #include "engine/sched/routine.h"
@@ -51,6 +53,29 @@ public:
 
 protected:
     void update() override { RefreshData(); }
+};
+
+// The speech bubble over the current city's island: its citizens and its city value, so the map
+// says at a glance what the bar below measures. Decoration: taps pass to the island under it.
+class CityMapQuote : public engine::Component {
+public:
+    static inline CityMapQuote* Instance = nullptr;
+
+    engine::ui::Label* _citizensCount = nullptr;
+    engine::ui::Label* _cityValue = nullptr;
+
+    // Moves the bubble to `position` (in the map's content) over city `cityId` and shows it.
+    void Show(glm::vec2 position, int32_t cityId);
+    void Hide();
+    // The texts, for the city it is shown over (only the current city has figures to show).
+    void Refresh();
+    int32_t CityId() const { return cityId_; }
+
+protected:
+    void awake() override;
+
+private:
+    int32_t cityId_ = -1;
 };
 
 class IslandMap : public engine::Component, public engine::IStateDump {

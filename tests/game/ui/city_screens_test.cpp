@@ -19,6 +19,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/label.h"
+#include "engine/ui/ui_rect.h"
 #include "game/core/game_manager.h"
 #include "game/core/missions_manager.h"
 #include "game/platform/notifications.h"
@@ -214,6 +215,30 @@ TEST_F(MapScreensTest, TheCityIsNotDrawnBehindTheOpenMapOnly) {
     EXPECT_TRUE(cityPassSkipped());
     map().Hide();
     EXPECT_FALSE(cityPassSkipped());
+}
+
+// The bubble over the current city's island tells its citizens and its value, and follows them
+// while the map is open.
+TEST_F(MapScreensTest, TheBubbleOverTheCurrentCityShowsItsCitizensAndValue) {
+    CityMapQuote& quote = *CityMapQuote::Instance;
+    EXPECT_FALSE(quote.object().activeSelf());
+    houses().Houses[0].SetPeople(12);
+    map().Show();
+    ASSERT_TRUE(quote.object().activeInHierarchy());
+    EXPECT_EQ(quote.CityId(), 0);
+    EXPECT_EQ(quote._citizensCount->text, "<b>" + NumbersTools::PeopleShort(12) + "</b>");
+    EXPECT_EQ(quote._cityValue->text, NumbersTools::MoneyShort(cities().CityValue()));
+    // Over its island: the same distance from the island's middle as wide, and above it.
+    const engine::Rect bubble = engine::ui::UIRect::PlacementOf(quote.object()).screenRect();
+    const engine::Rect island = engine::ui::UIRect::PlacementOf(*map().elements[0]->_city).screenRect();
+    EXPECT_NEAR(bubble.center().x, island.center().x, 1);
+    EXPECT_LT(bubble.yMax(), island.yMin());
+
+    houses().Houses[0].SetPeople(20);
+    stepper.RunFor(1.1);
+    EXPECT_EQ(quote._citizensCount->text, "<b>" + NumbersTools::PeopleShort(20) + "</b>");
+    map().Hide();
+    EXPECT_FALSE(quote.object().activeInHierarchy());
 }
 
 TEST_F(MapScreensTest, TheStatisticsReplaceTheOpenPanelAndToggle) {
