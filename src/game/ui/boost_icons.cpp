@@ -149,8 +149,8 @@ bool RunningBonusIcon::Check() {
     const bool shown = PeopleManager::CurrentRunningPeople() > 0 && bonus > minBonusToShow;
     if (RunningIcon) RunningIcon->SetActive(shown);
     if (shown && Text) {
-        Text->text = Format("{0}{1}{2}{3}", Tag(SpriteIndex::Citizens), Tag(SpriteIndex::TimesWhite), Tag(SpriteIndex::EarningsRate),
-                            NumbersTools::FormatShort(bonus));
+        Text->text = OnWhite(Format("{0}{1}{2}{3}", Tag(SpriteIndex::Citizens), Tag(SpriteIndex::TimesWhite), Tag(SpriteIndex::EarningsRate),
+                                    NumbersTools::FormatShort(bonus)));
         if (stores->IsMaxBonusPerRunning()) Text->text += " " + engine::Term("General_Max");
     }
     return shown;
@@ -170,15 +170,15 @@ BoostIcons& BoostIcons::Create(UIBuilder& hud, const Buttons& buttons) {
     Quiet(root);
     BoostIcons& icons = root.Add<BoostIcons>();
 
-    // A dark pill under the top bar, as the centre message's plate: the white "×" of its texts reads
-    // on it. A tap on the multiplier's shows what is running.
-    auto pill = [&](const char* name, float y, float height) {
+    // A pill under the top bar. The multiplier's is dark, as the centre message's plate, so that the
+    // white "×" of its text reads; a tap on it shows what is running.
+    auto pill = [&](const char* name, float y, float height, Color face) {
         UIBuilder p = hud.Child(name).Anchor(Anchor::Top).Position(0, y).Size(400, height)
-                          .WithImage(Icon("RoundedPanel"), kInk, true).Active(false);
+                          .WithImage(Icon("RoundedPanel"), face, true).Active(false);
         AddShadow(p);
         return p;
     };
-    UIBuilder info = pill("MultiplierInfo", buttons.indicatorsTop, 120).WithButton([] {
+    UIBuilder info = pill("MultiplierInfo", buttons.indicatorsTop, 120, kInk).WithButton([] {
         if (BoostsInfoPanel::Instance) BoostsInfoPanel::Instance->Show();
     });
     icons.multiplier = &root.Add<MultiplierInfo>();
@@ -188,11 +188,12 @@ BoostIcons& BoostIcons::Create(UIBuilder& hud, const Buttons& buttons) {
     icons.multiplier->_timeLeftText = &OneLine(info.Child("TimeLeft").Anchors({0.45f, 0}, {1, 1}).Size(-20, 0)
                                                    .WithLabel("", 46, TextAlign::Center, kFaintWhite)).label();
 
-    UIBuilder bonus = pill("RunningBonus", buttons.indicatorsTop + 150, 100);
+    // The running bonus's is white: its blue citizens read there (and its "×" shows coloured).
+    UIBuilder bonus = pill("RunningBonus", buttons.indicatorsTop + 150, 100, kWhite);
     Quiet(bonus);
     icons.running = &root.Add<RunningBonusIcon>();
     icons.running->RunningIcon = &bonus.object();
-    icons.running->Text = &OneLine(bonus.Child("Text").Stretch(16, 0, 16, 0).WithLabel("", 44, TextAlign::Center, kWhite)).label();
+    icons.running->Text = &OneLine(bonus.Child("Text").Stretch(16, 0, 16, 0).WithLabel("", 44, TextAlign::Center, kInk)).label();
 
     icons.boosts = &root.Add<BoostIcon>();
     icons.boosts->_notificableObject = buttons.boostsBadge;
