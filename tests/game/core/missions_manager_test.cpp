@@ -251,6 +251,33 @@ TEST_F(MissionsTest, AnEmptyChainAndContentNamingNothingAreLoggedAndSkipped) {
     EXPECT_EQ(current().ID, 2);
 }
 
+// Counts read without decimals; rates, capacities and money keep the short form's two decimals, as
+// the texts give them (the first city's "Increase cars capacity to 2.90" is such a capacity).
+TEST(MissionTexts, CountsReadWithoutDecimalsAndRatesWithThem) {
+    engine::Localization::Load();
+    engine::Localization::SetCurrentLanguage("en");
+    struct Case {
+        MissionType type;
+        double target;
+        const char* shown;  // the figure as the text carries it
+    };
+    const Case cases[] = {
+        {MissionType::Research, 3, "3"},           {MissionType::PackagesCaught, 3, "3"},
+        {MissionType::CompleteTier, 2, "2"},       {MissionType::ResearchMoreEpic, 1, "1"},
+        {MissionType::CarTap, 5, "5"},             {MissionType::PeopleTap, 3, "3"},
+        {MissionType::OpenParcels, 1, "1"},        {MissionType::WatchTVAds, 1, "1"},
+        {MissionType::UseMultipliers, 1, "1"},     {MissionType::People, 20, "20"},
+        {MissionType::GrowCity, 1500, "1,500"},    {MissionType::TransportPerSec, 2.9, "2.90"},
+        {MissionType::PurchasesPerSec, 4.1, "4.10"}, {MissionType::EarningsPerSec, 150, "150.00"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = MissionsManager::MissionDescription(Mission(0, c.type, c.target, ZebReward()));
+        EXPECT_NE(text.find(c.shown), std::string::npos) << MissionTypeName(c.type) << ": " << text;
+        if (std::string(c.shown).find('.') == std::string::npos)
+            EXPECT_EQ(text.find('.'), std::string::npos) << MissionTypeName(c.type) << ": " << text;
+    }
+}
+
 TEST(MissionsTable, TheReaderRefusesWhatTheChainCannotUse) {
     auto parse = [](const char* text) { return ParseMissionsData(nlohmann::json::parse(text), "MissionsData.json"); };
     const MissionsData ok = parse(R"({"missionsData": [
