@@ -888,6 +888,18 @@ Icon Hand() {
     return i;
 }
 
+// A small plane seen from above, nose up: the planes' markers over the city.
+Icon Plane() {
+    Icon i;
+    i.Part(Offset(Polygon({{10, 62}, {118, 62}, {118, 76}, {10, 76}}), 5), kRed);        // the wing
+    i.Part(Offset(Polygon({{40, 104}, {88, 104}, {88, 114}, {40, 114}}), 4), kRed);      // the tailplane
+    i.Part(Capsule(V(64, 22), V(64, 110), 11), kWhite);                                   // the body
+    i.Detail(Capsule(V(64, 40), V(64, 52), 6), kWindow);                                  // the cabin
+    i.Detail(Capsule(V(44, 14), V(84, 14), 4), kTyre);                                    // the propeller
+    for (float x : {16.0f, 112.0f}) i.Detail(Circle(V(x, 69), 4), kWhite);                // the wing tips
+    return i;
+}
+
 // A gift box: box, lid, ribbon and bow, every piece outlined so the all-white one still shows them.
 struct GiftLook {
     Colour box, lid, ribbon;
@@ -1484,6 +1496,8 @@ std::vector<std::pair<const char*, std::function<Icon()>>> NamedIcons() {
     // The mission types' pictures, after everything else.
     for (auto& icon : MissionIcons()) icons.push_back(std::move(icon));
     icons.push_back({"Spinner", Spinner});
+    // Appended after them, so every earlier cell keeps its place.
+    icons.emplace_back("Plane", Plane);
     return icons;
 }
 

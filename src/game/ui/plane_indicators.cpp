@@ -88,13 +88,16 @@ PlaneIndicators& PlaneIndicators::Create(engine::Scene* scene) {
     for (int i = 0; i < kIndicators; ++i) {
         UIBuilder badge = canvas.Child("PlaneIndicator").Size(kBadge, kBadge);
         AddShadow(badge, 6, 4, 6, 12);
-        UIBuilder disc = badge.Child("Disc").Stretch().WithImage(Icon("Circle"), kAccent);
-        UIBuilder icon = disc.Child("Package").Stretch(20, 20, 20, 20).WithImage(Icon("Parcel"), kWhite);
+        // A white disc with the plane, ringed in the kind's colour.
+        UIBuilder disc = badge.Child("Disc").Stretch().WithImage(Icon("Circle"), kWhite);
+        UIBuilder ring = badge.Child("Ring").Stretch().WithImage(Icon("GaugeRing"), kAccent);
+        UIBuilder icon = badge.Child("Plane").Stretch(16, 16, 16, 16).WithImage(Icon("Plane"));
         icon.image().preserveAspect = true;
         Quiet(disc);
+        Quiet(ring);
         Quiet(icon);
         PlaneIndicator& indicator = badge.Add<PlaneIndicator>();
-        indicator._image = &disc.image();
+        indicator._image = &ring.image();
         indicator._icon = &icon.image();
         indicator.canvas = &canvas.Get<engine::ui::Canvas>();
         indicators._planeIndicators.push_back(&indicator);

@@ -25,8 +25,8 @@ class PlaneObject;
 // One marker: a badge whose tip points at its plane's screen point, kept inside the screen.
 class PlaneIndicator : public engine::Component {
 public:
-    engine::ui::Image* _image = nullptr;  // the badge
-    engine::ui::Image* _icon = nullptr;   // the package on it
+    engine::ui::Image* _image = nullptr;  // the badge's ring, in the colour of the plane's kind
+    engine::ui::Image* _icon = nullptr;   // the plane on it
     engine::ui::Canvas* canvas = nullptr;
     engine::Ref<PlaneObject> _planeObject;
 
