@@ -375,14 +375,15 @@ void VehicleObject::fixedUpdate() {
 
 const std::vector<VehicleObject::CarPlace>& VehicleObject::PlacesThisStep() {
     static std::vector<CarPlace> places;
+    static std::vector<VehicleObject*> takenOf;  // the car list it was taken of
     static double takenAt = -1;
-    static const VehicleObject* const* takenFrom = nullptr;
     static const std::vector<CarPlace> none;
     if (!BuildingsManager::Instance) return none;
     const std::vector<VehicleObject*>& cars = BuildingsManager::Instance->VehiclesObjects;
-    // Retaken at each fixed step, and when the list of cars changed within one.
+    // Retaken at each fixed step, and when the list of cars changed within one: what it gives
+    // always holds every car where the car list has it.
     const double now = engine::Time::fixedTime();
-    if (now == takenAt && takenFrom == cars.data() && places.size() == cars.size()) return places;
+    if (now == takenAt && cars == takenOf) return places;
     places.clear();
     for (VehicleObject* car : cars) places.push_back({car, car->transform().position()});
     // The same sum of squares a probe from car i works out for car j (and, negated, for i from j).
@@ -396,7 +397,7 @@ const std::vector<VehicleObject::CarPlace>& VehicleObject::PlacesThisStep() {
                 places[j].near |= uint64_t{1} << i;
             }
     takenAt = now;
-    takenFrom = cars.data();
+    takenOf = cars;
     return places;
 }
 
@@ -473,21 +474,16 @@ VehicleObject* VehicleObject::CarAhead(const engine::Ray& ray, float& distance, 
         return cars[i]->transform().position();
     };
     // Both checks below look only at cars near this one, and most are far off. They are taken in
-    // list order, so ties still go to the first car in the list: from this step's list when it holds
-    // every car where the car list has it, and this car where the probe starts; else by a pass.
+    // list order, so ties still go to the first car in the list: from this step's list (which holds
+    // every car where the car list has it) when it has this car where the probe starts; else by a pass.
     static std::vector<size_t> near;  // reused between probes (they never nest)
     near.clear();
     const CarPlace* mine = nullptr;
-    const size_t count = cars.size();
-    bool listed = places && places->size() == count && count <= kMaxNearMasked;
-    if (listed) {
-        const CarPlace* const listedPlaces = places->data();
-        VehicleObject* const* const listedCars = cars.data();
-        for (size_t i = 0; i < count; ++i) listed &= listedPlaces[i].car == listedCars[i];
-        for (size_t i = 0; i < count && !mine; ++i)
-            if (listedCars[i] == this) mine = &listedPlaces[i];
+    if (places && places->size() == cars.size() && cars.size() <= kMaxNearMasked) {
+        const auto self = std::find(cars.begin(), cars.end(), this);
+        if (self != cars.end()) mine = &(*places)[static_cast<size_t>(self - cars.begin())];
     }
-    if (listed && mine && mine->at.x == ray.origin.x && mine->at.z == ray.origin.z) {
+    if (mine && mine->at.x == ray.origin.x && mine->at.z == ray.origin.z) {
         for (uint64_t bits = mine->near; bits; bits &= bits - 1) near.push_back(static_cast<size_t>(std::countr_zero(bits)));
     } else {
         for (size_t i = 0; i < cars.size(); ++i) {

@@ -181,8 +181,8 @@ private:
     static constexpr float kNear2 = (kProbeLength + 3) * (kProbeLength + 3);
     static const std::vector<CarPlace>& PlacesThisStep();
     void ControlSpeed(float fixedDt, double now, const std::vector<CarPlace>* places);
-    // The car the probe meets, or one standing on this car's nose; `distance` to it. Without
-    // `places` it reads the cars' transforms.
+    // The car the probe meets, or one standing on this car's nose; `distance` to it. `places`: this
+    // step's list as PlacesThisStep has just given it; without it the probe reads the cars' transforms.
     VehicleObject* CarAhead(const engine::Ray& ray, float& distance, const std::vector<CarPlace>* places) const;
     static bool Queue(std::deque<double>& times, double now, double within);
 
