@@ -1,5 +1,6 @@
-// Launch time of the built program in a window (SDL's offscreen driver) with a fresh data folder: from
-// the spawn to its "First frame presented" log line, read from its stderr as it is written. Shutting
+// Launch time of the built program in a window (SDL's offscreen driver), a new player's and a returning
+// one's (a data folder launched once before): from the spawn to its "First frame presented" log line,
+// read from its stderr as it is written. Shutting
 // the program down afterwards is not timed; spawn to exit is reported as exit_ms for reference.
 #include <benchmark/benchmark.h>
 
@@ -41,7 +42,9 @@ Launch LaunchOnce(const std::string& program, const fs::path& dataDir, const cha
 
 // The first frame is the start-up screen's; "Start-up finished" is logged once the city scene is
 // active and the loading scene gone: the first city frame that takes touches follows it.
-void LaunchBenchmark(benchmark::State& state, const char* until) {
+// `returning`: the data folder has seen one launch already (untimed), so the store, the save and the
+// "SFX" option are there and the start-up screen shows a hint instead of the title.
+void LaunchBenchmark(benchmark::State& state, const char* until, bool returning = false) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     const std::string program = ProgramPath();
@@ -56,6 +59,7 @@ void LaunchBenchmark(benchmark::State& state, const char* until) {
         // A fresh data folder every time: the launch of a new player, the store created from nothing.
         const fs::path data = root / std::to_string(launches);
         fs::create_directories(data);
+        if (returning) (void)LaunchOnce(program, data, "Start-up finished");
         const Launch launch = LaunchOnce(program, data, until);
         if (launch.firstFrameSeconds < 0) {
             state.SkipWithError(("never logged \"" + std::string(until) + "\": " + launch.output.substr(0, 300)).c_str());
@@ -71,7 +75,11 @@ void LaunchBenchmark(benchmark::State& state, const char* until) {
 }
 void BM_LaunchToFirstFrame(benchmark::State& state) { LaunchBenchmark(state, "First frame presented"); }
 void BM_LaunchToInteractiveCity(benchmark::State& state) { LaunchBenchmark(state, "Start-up finished"); }
+void BM_SecondLaunchToFirstFrame(benchmark::State& state) { LaunchBenchmark(state, "First frame presented", true); }
+void BM_SecondLaunchToInteractiveCity(benchmark::State& state) { LaunchBenchmark(state, "Start-up finished", true); }
 BENCHMARK(BM_LaunchToInteractiveCity)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_LaunchToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_SecondLaunchToInteractiveCity)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_SecondLaunchToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 }  // namespace
