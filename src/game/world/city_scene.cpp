@@ -19,6 +19,7 @@
 #include "game/world/buildings.h"
 #include "game/world/hand_world_image.h"
 #include "game/world/tram_viewpoint.h"
+#include "game/world/tutorial_walker.h"
 #include "game/world/city_layout.h"
 #include "game/world/city_navmesh.h"
 #include "game/world/navmesh_path_manager.h"
@@ -323,6 +324,8 @@ void BuildCityScene(engine::Scene& scene, const CityLayout& layout) {
     AddPlaneSpawner(scene, layout);
     // The tutorial's hand over the city, hidden until it points.
     scene.CreateObject("WorldHand").AddComponent<HandWorldImage>();
+    // The first city's walker, for whom the cars stop while the tutorial runs in the empty city.
+    if (layout.cityId == 0) TutorialWalker::Create(scene, layout);
 
     const engine::render3d::Camera& camera = AddCamera(scene, layout);
     for (SceneObject* still : {&props, &buildings, &flag}) TrimHiddenFaces(*still, camera, light);

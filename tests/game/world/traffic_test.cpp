@@ -18,6 +18,7 @@
 #include "game/world/city_layout.h"
 #include "game/world/city_scene.h"
 #include "game/world/road_system.h"
+#include "game/world/tutorial_walker.h"
 
 using namespace game;
 
@@ -313,6 +314,71 @@ TEST_F(TrafficCityTest, EveryCarRoamsOnTheGraphNeverStuckAndNeverStaysOnAnother)
     EXPECT_LT(farthestOff, std::abs(roads.offset) + 1.0f);  // on its lane, corners included
     EXPECT_LT(longestStand, 10);
     EXPECT_LE(longestTogether, 4);  // seconds; over a hundred seeded hours it was at most 4, mostly 1 or 2
+}
+
+// The first city's tutorial walker: across the street before the first store, there only while the
+// tutorial runs in an empty city, and met by the cars that drive that street.
+TEST_F(TrafficCityTest, TheTutorialWalkerCrossesTheFirstStoresStreetAndCarsStopForIt) {
+    engine::Random::Seed(3);
+    OpenCity();
+    const CityLayout layout = LoadCityLayout(0);
+    ASSERT_NE(VehicleObject::BuildStoreTutorialPep, nullptr);
+    TutorialWalker* walker = VehicleObject::BuildStoreTutorialPep->GetComponent<TutorialWalker>();
+    ASSERT_NE(walker, nullptr);
+    // Both ends off the asphalt, on either side of one road's centre line, the middle on it.
+    const RoadSystem& roads = RoadNetwork::instance->roadSystem;
+    const auto toRoads = [&](glm::vec3 p) {
+        float best = 1e9f;
+        for (const RoadSystem::Road& r : roads.roadList) {
+            const glm::vec3 a = roads.CrossroadByID(r.cross1_id)->position, b = roads.CrossroadByID(r.cross2_id)->position;
+            best = std::min(best, DistanceToSegment({p.x, p.z}, {a.x, a.z}, {b.x, b.z}));
+        }
+        return best;
+    };
+    const float halfAsphalt = layout.roadSystem.roadWidth / 2;
+    EXPECT_GT(toRoads(walker->from), halfAsphalt);
+    EXPECT_GT(toRoads(walker->to), halfAsphalt);
+    EXPECT_LT(toRoads((walker->from + walker->to) * 0.5f), 0.01f);
+    EXPECT_LT(glm::distance(walker->from, layout.stores[0].walkwayPoint), 0.01f);
+
+    // No tutorial: nobody in the street.
+    stepper.Frames(3);
+    EXPECT_FALSE(walker->body()->activeInHierarchy());
+    VehicleObject::TutorialRunning = [] { return true; };
+    stepper.Frames(2);
+    ASSERT_TRUE(walker->body()->activeInHierarchy());
+    game().Money = 1e30;
+    for (const GarageLayout& g : layout.garages)
+        for (const CarLayout& c : g.cars) ASSERT_TRUE(vehicles().BuildVehicle(c.buildingId));
+    const std::vector<VehicleObject*>& cars = BuildingsManager::Instance->VehiclesObjects;
+    bool stopped = false;
+    float farthest = 0;
+    for (int frame = 0; frame < 20 * 60 * 10 && !stopped; ++frame) {
+        stepper.Frame();
+        farthest = std::max(farthest, glm::distance(walker->transform().position(), walker->from));
+        for (const VehicleObject* car : cars) stopped = stopped || car->tutorialStopping();
+    }
+    EXPECT_TRUE(stopped);  // within ten minutes some car met the walker
+    EXPECT_GT(farthest, 1.0f);  // and the walker was on its way
+
+    // Somebody lives in the city: the walker is gone and no car stops any more.
+    houses().Houses[0].PeopleCount = 1;
+    stepper.Frames(2);
+    EXPECT_FALSE(walker->body()->activeInHierarchy());
+    VehicleObject::TutorialRunning = nullptr;
+}
+
+TEST(TutorialWalker, WalksOverPausesAndComesBack) {
+    const glm::vec3 from{0, 0, 0}, to{0, 0, 6};  // five seconds at 1.2 a second
+    struct Case {
+        double seconds;
+        float z;
+    };
+    for (const Case& c : {Case{0, 0}, Case{2.5, 3}, Case{5, 6}, Case{6, 6}, Case{6.5, 6}, Case{9, 3}, Case{11.5, 0}, Case{13, 0},
+                          Case{15.5, 3}}) {
+        SCOPED_TRACE(c.seconds);
+        EXPECT_NEAR(TutorialWalker::PositionAt(from, to, c.seconds).z, c.z, 1e-4f);
+    }
 }
 
 }  // namespace
