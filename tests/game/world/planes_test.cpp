@@ -1,5 +1,6 @@
 // Planes and their packages: the reward of a catch, the flight from the circle over the aim point
-// to its end, the catch by a touch (once), the speed-up and rock, and the package's fall and opening.
+// to its end, the catch by a touch (once), the speed-up and rock, the package's fall and opening,
+// and in a headless city world: the money that pays for the speed before the speed-up and the chain.
 #include "game/world/planes.h"
 
 #include <gtest/gtest.h>
@@ -261,6 +262,31 @@ TEST(PlaneFlightArea, PlanesAimAtTheMiddleOfTheStartingViewAndComeInFromOffScree
 // The real chain in a headless city world: its first packages mission is reached and passed by
 // catching packages, and the count survives a move to the next city and a prestige.
 class PlanesInTheChain : public economy_test::EconomyWorld {};
+
+TEST_F(PlanesInTheChain, AMoneyPackagePaysForTheSpeedTheCatchFoundNotTheSpeedUp) {
+    ReplaceEconomyTables(economy_test::SmallTables({100}, {2}, {8}, 1, 3));
+    OpenCity();
+    Build(1, 1, 1);
+    houses().Houses[0].SetPeople(60);
+    const double income = game().MoneyPerSec();
+    ASSERT_GT(income, 0);
+    PlaneSpawner::Random().Seed(9);
+    PlaneSpawner& spawner = engine::CreateObject("PlaneSpawner").AddComponent<PlaneSpawner>();
+    int money = 0;
+    for (int i = 0; i < 20; ++i) {
+        PlaneObject& plane = spawner.SpawnPlane(false);
+        const double speed = plane.speed();
+        BoxObject* box = plane.box();
+        ASSERT_TRUE(plane.Catch());
+        if (box->reward.rewardType != RewardType::Money) continue;
+        ++money;
+        // 50 to 70 seconds of income at the speed before the catch (the doubled speed would pay 100 to 140).
+        const double seconds = box->reward.Value / (income * speed / PlaneObject::MaxSpeed);
+        EXPECT_GE(seconds, 50 - 1e-6);
+        EXPECT_LE(seconds, 70 + 1e-6);
+    }
+    EXPECT_GT(money, 10);
+}
 
 TEST_F(PlanesInTheChain, ThePackagesMissionIsPassedByCatchesAndTheCountIsKeptForEver) {
     ReplaceEconomyTables(economy_test::SmallTables({100}, {2}, {8}, 1, 3));
