@@ -305,7 +305,9 @@ TEST_F(ParcelsTest, AWatchedAdvertShortensTheRunningUnlockAndAFailedOneKeepsTheO
     ASSERT_TRUE(parcels().StartUnlocking(slot(0)));
     parcels().ReduceWatchResponse(0, stale, true);
     EXPECT_EQ(slot(0).Reduces, 0);
-    EXPECT_EQ(slot(0).EndTimeSpan(), TimeSpan::FromHours(4));
+    // The opened parcel may have granted an epic research level that shortens unlocks, so the full
+    // unlock is read from the parcel rather than written as four hours.
+    EXPECT_EQ(slot(0).EndTimeSpan(), slot(0).UnlockTime());
 }
 
 // Counts over many draws lie within five standard deviations of the expected share.
