@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <alsa/error.h>
 
 #include <algorithm>
 #include <cctype>
@@ -21,6 +22,10 @@ std::string SetName(const std::string& stem) {
     return stem.substr(0, cut);
 }
 
+// ALSA prints its own lines to the terminal when the machine has no sound card ("ALSA lib
+// conf.c:…"); the one line logged below when the device does not open says what matters.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
 }  // namespace
 
 std::unique_ptr<SdlMixerSound> SdlMixerSound::Open(const std::filesystem::path& folder) {
@@ -29,6 +34,7 @@ std::unique_ptr<SdlMixerSound> SdlMixerSound::Open(const std::filesystem::path& 
         engine::Log("sound: no sound folder at " + folder.string() + "; the game stays silent");
         return nullptr;
     }
+    snd_lib_error_set_handler(QuietAlsa);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         engine::Log(std::string("sound: no audio (") + SDL_GetError() + "); the game stays silent");
         return nullptr;

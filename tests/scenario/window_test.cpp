@@ -43,6 +43,22 @@ TEST(Window, DrawsTheSceneAndSavesScreenshots) {
     }
 }
 
+// A sound device that does not open is told in one line of the game's own; ALSA's lines of its own
+// ("ALSA lib pcm.c:… Unknown PCM …") no longer reach the terminal. The device named here exists nowhere.
+TEST(Window, ASoundDeviceThatDoesNotOpenIsOneLineWithoutALSAsOwn) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    setenv("AUDIODEV", "tarnvale_no_such_device", 1);
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    TempDir data;
+    auto run = RunTarnvale({"--data-dir", data.path().string(), "--size", "270x480", "--fixed-dt", "0.05", "--run-for", "0.5"});
+    unsetenv("AUDIODEV");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("the game stays silent"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("ALSA lib"), std::string::npos) << run.output;
+}
+
 // A window on the real clock draws no faster than the game's target of 60 frames a second (it kept
 // four and a half cores busy with an idle city); it may draw slower on a slow machine.
 TEST(Window, ARealClockWindowDrawsAtMostSixtyFramesASecond) {
