@@ -24,7 +24,8 @@ const std::map<std::string, int> kGameFolderLevel = {
     {"camera", 3},       // the city camera
     {"world", 4},        // the city scenes: buildings, cars, roads
     {"ui", 5},           // the HUD and its screens
-    {"boot", 6},         // the composition root: builds the scenes, the script actions
+    {"tutorial", 6},     // the first city's tutorial: it speaks and points through the HUD and the world
+    {"boot", 7},         // the composition root: builds the scenes, the script actions
 };
 
 // Where a file sits: "engine", "services", "game/<folder>", or "program" (src/main.cpp).

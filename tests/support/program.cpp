@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <random>
@@ -32,6 +33,11 @@ TempDir::~TempDir() {
 namespace {
 // Spawns the program with its output in work/output.txt; the pid, or -1.
 pid_t Spawn(const TempDir& work, std::vector<std::string> args, const std::string& script, bool dumpState) {
+    // The tutorial would hide half the HUD and cover a fresh game with its dialogs: only the runs that
+    // test it ask for it.
+    if (std::find(args.begin(), args.end(), "--tutorial") == args.end() &&
+        std::find(args.begin(), args.end(), "--no-tutorial") == args.end())
+        args.insert(args.begin(), "--no-tutorial");
     if (!script.empty()) {
         std::ofstream(work / "steps.script") << script;
         args.push_back("--script");

@@ -29,7 +29,8 @@ private:
 };
 
 // Runs `tarnvale args...`. When `script` is not empty it is written to a file and passed with
-// --script; when `dumpState` is set, the dump is read back into ProgramRun::state.
+// --script; when `dumpState` is set, the dump is read back into ProgramRun::state. The first city's
+// tutorial stays off (--no-tutorial) unless `args` name --tutorial.
 ProgramRun RunTarnvale(std::vector<std::string> args, const std::string& script = {}, bool dumpState = true);
 
 // The same, started in the background: Wait() reaps it and reads what RunTarnvale would.

@@ -37,6 +37,8 @@ const char* UsageText() {
            "  --screenshot FILE     save a PNG of the last frame at exit (window only)\n"
            "  --size WxH            window size (default 540x960)\n"
            "  --fps                 show the frame-rate readout (F3 switches it at run time)\n"
+           "  --tutorial            the first city's tutorial guides a new player (the default)\n"
+           "  --no-tutorial         no tutorial: the whole HUD from the start (tests of other things)\n"
            "  --wall-clock ISO      virtual clock: the device's UTC time at start (e.g. 2026-01-01T00:00:00Z)\n"
            "  --uptime S            virtual clock: the device's uptime in seconds at start\n"
            "  --boot-id ID          virtual clock: the identity of the device's current boot\n"
@@ -64,6 +66,8 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
         std::string v;
         if (a == "--headless") o.headless = true;
         else if (a == "--fps") o.showFrameRate = true;
+        else if (a == "--tutorial") o.tutorial = true;
+        else if (a == "--no-tutorial") o.tutorial = false;
         else if (a == "--help" || a == "-h") o.showHelp = true;
         else if (a == "--fixed-dt") {
             if (!value(v)) return std::nullopt;

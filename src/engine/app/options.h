@@ -24,6 +24,7 @@ struct AppOptions {
     int width = 540;
     int height = 960;
     bool showFrameRate = false;             // --fps: the frame-rate readout from the start
+    bool tutorial = true;                   // --no-tutorial: the first city's tutorial does not run
     // Virtual clock start (headless, or a window with --fixed-dt): wall clock, uptime and boot identity.
     std::optional<DateTime> wallClock;
     std::optional<double> uptime;

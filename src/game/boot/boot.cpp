@@ -26,6 +26,8 @@
 #include "game/persistence/save_manager.h"
 #include "game/persistence/zeb_time.h"
 #include "game/progression/multipliers_data.h"
+#include "game/tutorial/settings_icon.h"
+#include "game/tutorial/tutorial.h"
 #include "game/ui/advert_card.h"
 #include "game/ui/constructor_panel.h"
 #include "game/ui/gui_manager.h"
@@ -107,6 +109,7 @@ void Boot(engine::App& app) {
         CreateRewardEffects(&scene, hud.object());
         PromoteButtonReminder::AddTo(hud);
         PromoteButtonExtendArea::AddTo(hud);
+        SettingsIcon::AddTo(hud);
         engine::DontDestroyOnLoad(hud.object());
         InterstitialCurtain::Create(&scene);
         LoadingUI::Create(&scene);
@@ -118,10 +121,13 @@ void Boot(engine::App& app) {
     std::vector<int> cityIds;
     for (const City& city : cities) cityIds.push_back(city.ID);
     CityLayouts::CheckFilesExist(cityIds);
+    const bool tutorial = app.options().tutorial;
     for (const City& city : cities)
-        SceneManager::Register(kFirstCityScene + city.ID, "City " + std::to_string(city.ID), [id = city.ID](engine::Scene& scene) {
+        SceneManager::Register(kFirstCityScene + city.ID, "City " + std::to_string(city.ID), [id = city.ID, tutorial](engine::Scene& scene) {
             BuildCityWorld(scene);
             BuildCityScene(scene, CityLayouts::Get(id));
+            // Every city has one: it decides at start whether it applies (the first city, no prestige).
+            if (tutorial) Tutorial::Create(scene);
         });
     // A caught package pays out through the floating label, from its point on screen.
     BoxObject::ShowRewardText = [](ZebReward reward, glm::vec2 at) {

@@ -401,6 +401,7 @@ void SaveManager::LoadSaveFromCloud(const std::vector<uint8_t>& bytes) {
     if (RefuseWhileReplacing("SaveManager: adopting the cloud save")) return;
     // The city change runs its own reset (which begins the replace); the cloud list is written
     // after it, so the next world reads exactly that list.
+    OnCloudSaveAdopted.Invoke();
     if (RequestCityChange) RequestCityChange(*city->Data.get<int32_t>());
     _replacingWorld = true;
     Save(*list);

@@ -103,6 +103,8 @@ public:
     void IgnoreCityRecordsAtNextLoad() { _ignoreCityRecords = true; }
     // Asked by LoadSaveFromCloud to switch to the adopted blob's city (wired to the city manager).
     static inline std::function<void(int32_t cityId)> RequestCityChange;
+    // A cloud save has been adopted and replaces the game being played (the tutorial ends).
+    static inline engine::Event<> OnCloudSaveAdopted;
 
     // Every persisted property under its save name, as JSON.
     void DumpState(nlohmann::json& out) const override;

@@ -192,14 +192,15 @@ void GUIManager::Build() {
     constexpr float kBarTop = kTopBarTop, kBarHeight = kTopBarHeight, kBarMargin = 36;
     // The strip from the screen's top edge down to the bar's foot, margins included, is the bar's:
     // an invisible catcher keeps its touches from the city.
-    hud.Child("TopStrip").Anchor(Anchor::StretchTop).Position(0, 0).Size(0, kBarTop + kBarHeight)
-        .WithImage(kClear);
-    ShadowBelow(hud, "TopBarShadow", Anchor::StretchTop, 0, kBarTop - 12, -2 * kBarMargin, kBarHeight);
+    engine::SceneObject& strip = hud.Child("TopStrip").Anchor(Anchor::StretchTop).Position(0, 0).Size(0, kBarTop + kBarHeight)
+        .WithImage(kClear).object();
+    engine::SceneObject& barShadow = ShadowBelow(hud, "TopBarShadow", Anchor::StretchTop, 0, kBarTop - 12, -2 * kBarMargin, kBarHeight);
     UIBuilder bar = hud.Child("TopBar")
                         .Anchor(Anchor::StretchTop)
                         .Position(0, kBarTop)
                         .Size(-2 * kBarMargin, kBarHeight)
                         .WithImage(Icon("RoundedPanel"), kWhite, true);
+    topHud = {&strip, &barShadow, &bar.object()};
     const BarTexts texts = AddBarTexts(bar, kInk, kSoftInk, true);
     moneyText = texts.money;
     peopleCountText = texts.people;
@@ -267,6 +268,7 @@ void GUIManager::Build() {
     constexpr float kRing = 360, kButton = 290, kBottom = -70;
     UIBuilder ring = hud.Child("PromoteGaugeTrack").Anchor(Anchor::Bottom).Position(0, kBottom).Size(kRing, kRing)
                          .WithImage(Icon("GaugeRing"), kGaugeTrack);
+    promoteRoot = &ring.object();
     UIBuilder gauge = ring.Child("PromoteGauge").Stretch().WithImage(Icon("GaugeRing"), kGreen);
     gauge.image().fillMethod = engine::ui::FillMethod::Radial360;
     gauge.image().fillAmount = 0;
@@ -328,6 +330,7 @@ void GUIManager::Build() {
     dim.button().OnClick.Subscribe([this] { curtain->CurtainTap(); });
     // The money and earnings stay readable over the dimmed bar: white, exactly over the bar's own.
     UIBuilder ghostBar = curtainRoot.Child("Bar").Anchor(Anchor::StretchTop).Position(0, kBarTop).Size(-2 * kBarMargin, kBarHeight);
+    topHud.push_back(&ghostBar.object());
     const BarTexts lit = AddBarTexts(ghostBar, kWhite, kWhite, false);
     curtain->_text = lit.money;
     curtain->_moneysec = lit.earnings;

@@ -106,6 +106,10 @@ public:
     engine::SceneObject* PromoteHand2 = nullptr;
     // The help button at the bottom left that opens the tutorial's tips; hidden until the tutorial shows it.
     TutorialButton* tutorialButton = nullptr;
+    // The top bar with its shadow and touch strip, and the promote button in its gauge: the parts the
+    // first city's tutorial hides until it has shown the player what they are for.
+    std::vector<engine::SceneObject*> topHud;
+    engine::SceneObject* promoteRoot = nullptr;
 
 protected:
     void awake() override;

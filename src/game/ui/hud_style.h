@@ -77,6 +77,10 @@ inline std::string Tag(int spriteIndex) { return SpriteTag(spriteIndex); }
 // coloured twins, which read on white. Texts on colour keep the white ones.
 std::string OnWhite(std::string text);
 
+// Rich-text colour tags: a line already done (a checklist's bought item), and the end of a colour.
+inline constexpr const char* kDoneTextColor = "<#CCC>";
+inline constexpr const char* kEndColor = "</color>";
+
 // --- decoration ---
 // The object's image and label no longer take touches.
 engine::ui::UIBuilder& Quiet(engine::ui::UIBuilder& b);
