@@ -39,6 +39,7 @@
 #include "game/ui/promote_extend_area.h"
 #include "game/ui/promote_reminder.h"
 #include "game/ui/reward_effects.h"
+#include "game/ui/tutorial_info_panel.h"
 #include "game/ui/message_system.h"
 #include "game/ui/message_ui.h"
 #include "game/ui/mission_panel.h"
@@ -110,6 +111,8 @@ void Boot(engine::App& app) {
         PromoteButtonReminder::AddTo(hud);
         PromoteButtonExtendArea::AddTo(hud);
         SettingsIcon::AddTo(hud);
+        // The help button hears of every finished tutorial step.
+        TutorialButton::TutorialStepCompleted = &Tutorial::OnTutorialStepCompleted;
         engine::DontDestroyOnLoad(hud.object());
         InterstitialCurtain::Create(&scene);
         LoadingUI::Create(&scene);

@@ -213,8 +213,8 @@ IslandMap& IslandMap::Create(UIBuilder& hud) {
         Quiet(cloud);
         element._veil = &veil.object();
         if (cities[i].ID == 0) {
-            // Over the island, left of the pin, pointing at the middle of the land.
-            PointingHand hand = AddPointingHand(holder, "IslandHand", Anchor::Center, 30, 20, true);
+            // On the island, a little right of and above its middle, clear of the name plate.
+            PointingHand hand = AddPointingHand(holder, "IslandHand", Anchor::Center, 40, -30, true);
             hand.root->AddComponent<HandMarker>().target = holder.object().name();
             hand.root->SetActive(false);
             map.IslandHand = hand.root;
