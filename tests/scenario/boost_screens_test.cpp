@@ -1,7 +1,7 @@
 // The boost screens in a window (SDL's offscreen driver): from a fresh data folder the boosts
 // button appears once a multiplier is in stock, and taps alone buy a x2 with gold through the
 // confirmation card and see it on the HUD's multiplier indicator, whose tap lists what runs, and
-// two adverts watched through the advert-boost panel stack two spans;
+// adverts watched through the advert-boost panel stack spans up to five and no further;
 // reference images of the boosts panel, the confirmation, the running list and the advert boost.
 #include <gtest/gtest.h>
 
@@ -38,6 +38,13 @@ TEST(BoostScreens, TapsAloneBuyAMultiplierWithGoldAndTheHudShowsItRunning) {
     const auto shot = [&](const std::string& name) { return (out / (name + ".png")).string(); };
     TempDir data;
     const std::string tap = "tap ";
+    // One advert watched to the end from the advert-boost panel (opened again after the first: a
+    // watch closes it); the centre message it leaves is tapped away.
+    const auto watchOne = [&](int stacked) {
+        return std::string(stacked > 1 ? "action open-advert-boost\nwait 1.5\n" : "") + "action watch-ad finished\n" + tap + kWatchButton +
+               "\nwait 7\nassert MultipliersManager.AdsCount == " + std::to_string(stacked) +
+               "\ntap 270 120\nwait 0.5\n";
+    };
     const auto run = RunTarnvale(
         {"--data-dir", data.path().string(), "--size", "540x960", "--seed", "7", "--fixed-dt", "0.05"},
         "frames 10\n"
@@ -70,16 +77,16 @@ TEST(BoostScreens, TapsAloneBuyAMultiplierWithGoldAndTheHudShowsItRunning) {
             "action open-advert-boost\nwait 1.5\n"
             "assert GUIManager.OpenPanels == DoubleBoostPanel\n"
             "screenshot " + shot("advert-boost-panel") + "\nframes 1\n"
-            // Two adverts watched to the end stack two spans of the advert boost.
-            "action watch-ad finished\n" +
-            tap + kWatchButton + "\nwait 7\n"
-            "assert MultipliersManager.AdsCount == 1\n"
-            "tap 270 120\nwait 0.5\n"
+            // Adverts watched to the end stack a span each, up to five; the panel then offers no more
+            // and a sixth tap on its button shows no advert.
+            + watchOne(1) + "assert BoostsManager.BoostValue == 4\n" + watchOne(2) + watchOne(3) + watchOne(4) +
+            watchOne(5) +
             "action open-advert-boost\nwait 1.5\n"
-            "action watch-ad finished\n" +
+            "screenshot " + shot("advert-boost-five") + "\nframes 1\n" +
             tap + kWatchButton + "\nwait 7\n"
-            "assert MultipliersManager.AdsCount == 2\n"
-            "assert BoostsManager.BoostValue == 4\n"
+            "assert MultipliersManager.AdsCount == 5\n"
+            "assert AdsManager.RewardedRequested == 5\n"
+            "assert GUIManager.OpenPanels == DoubleBoostPanel\n"
             "quit\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.state["BoostIcons"]["MultiplierText"].get<std::string>(), "<sprite=11>4");  // the x2 and the advert boost
