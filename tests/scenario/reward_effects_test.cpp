@@ -1,6 +1,7 @@
 // The HUD's reward effects in a window (SDL's offscreen driver): a gold reward of 10 or more bursts
 // into coins (9 does not), a reward caught at a point floats its text up from there and is granted,
-// and a long press hides the HUD until the next touch (a shorter one never does). The gold comes
+// and a long press on the city hides the HUD until the next touch (a shorter one, or one held on a
+// HUD button, never does). The gold comes
 // through the "give-reward" action, the caught reward through "reward-text", the path a plane's
 // package takes (tests/scenario/planes_test.cpp catches a real one).
 #include <gtest/gtest.h>
@@ -39,6 +40,9 @@ TEST(RewardEffects, CoinBurstFloatingLabelAndTheHudHiddenByALongPress) {
         "wait 0.4\n"
         "screenshot " + shot("floating-label") + "\n"
         "frames 1\n"
+        "hold 270 865 2.5\n"  // on the promote button: the HUD stays
+        "frames 2\n"
+        "assert DisableHUD.Hidden == false\n"
         "hold 270 650 1.9\n"
         "frames 2\n"
         "assert DisableHUD.Hidden == false\n"

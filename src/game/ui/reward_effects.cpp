@@ -91,8 +91,10 @@ engine::Routine RewardsTexts::Float(engine::ui::Label* label, int use) {
 }
 
 void DisableHUD::awake() {
+    // Only a press on the city hides the HUD: a finger held on a button (the promote button is held
+    // to keep inviting) must not make the whole HUD vanish under it.
     Listen(engine::Gestures::OnLongTap, [this](const engine::TouchInfo& touch) {
-        if (touch.duration > kHoldSeconds) HideUI();
+        if (touch.duration > kHoldSeconds && !touch.overUI) HideUI();
     });
     Listen(engine::Gestures::OnTouchStart, [this](const engine::TouchInfo&) { ShowUI(); });
 }
