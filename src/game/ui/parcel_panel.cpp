@@ -73,12 +73,10 @@ ParcelCellLook CellLook(const Parcel& parcel, bool otherUnlocking, bool advertRe
 }
 
 engine::render::Color ParcelColor(const Parcel& parcel) {
-    const Colors fallback;  // the palette's values, while no shared colours exist (tests)
-    const Colors& colors = Colors::Instance ? *Colors::Instance : fallback;
     const std::string name = ParcelManager::ColorByParcel(parcel);
-    if (name == "ParcelRare") return colors.ParcelRare;
-    if (name == "ParcelEpic") return colors.ParcelEpic;
-    return colors.ParcelCommon;
+    if (name == "ParcelRare") return Colors::Or(&Colors::ParcelRare, kParcelRare);
+    if (name == "ParcelEpic") return Colors::Or(&Colors::ParcelEpic, kParcelEpic);
+    return Colors::Or(&Colors::ParcelCommon, kParcelCommon);
 }
 
 const engine::render::Sprite& ParcelPicture(const Parcel& parcel) {
