@@ -48,7 +48,9 @@ TEST(DailyRewardsScenario, OneADayAcrossRestartsAndTheDeviceClockMovesNothing) {
         SCOPED_TRACE(r.what);
         const auto run = RunTarnvale(Headless(data, r.wall, r.uptime), r.script);
         EXPECT_EQ(run.exitCode, r.exitCode) << run.output;
-        if (r.exitCode == 1) EXPECT_NE(run.output.find("no daily reward is ready"), std::string::npos) << run.output;
+        if (r.exitCode == 1) {
+            EXPECT_NE(run.output.find("no daily reward is ready"), std::string::npos) << run.output;
+        }
     }
 }
 
@@ -66,10 +68,7 @@ TEST(DailyRewardsScenario, ReferenceImageOfTheCalendarOnTheFirstDay) {
         // A tap on a day still to come only refuses; a tap on the golden day collects it.
         "tap 207 337\nframes 5\nassert DailyRewardManager.Collected == 0\n"
         "tap 82 337\nframes 5\nassert DailyRewardManager.Collected == 1\nquit\n";
-    const auto run = RunTarnvale({"--data-dir", work.path().string(), "--size", "540x960", "--seed", "7", "--fixed-dt",
-                                  "0.016666666666666666", "--wall-clock", "2026-03-01T09:00:00Z", "--uptime", "5000",
-                                  "--boot-id", "golden-boot"},
-                                 script, false);
+    const auto run = RunTarnvale(testing_support::GoldenRunArgs(work.path().string()), script, false);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     testing_support::CheckGoldens({{"daily-rewards", shot}}, testing_support::kGoldenTolerance);
 }

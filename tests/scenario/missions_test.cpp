@@ -103,10 +103,7 @@ TEST(MissionsScenario, ThePanelOnScreenOpensClaimsAndMatchesItsReferences) {
         "assert MissionsManager.CurrentMission.ID == 1\n"
         "assert GUIManager.SomePanelActive == false\n"
         "quit\n";
-    const auto run = RunTarnvale({"--data-dir", work.path().string(), "--size", "540x960", "--seed", "7", "--fixed-dt",
-                                  "0.016666666666666666", "--wall-clock", "2026-03-01T09:00:00Z", "--uptime", "5000",
-                                  "--boot-id", "golden-boot"},
-                                 script, false);
+    const auto run = RunTarnvale(testing_support::GoldenRunArgs(work.path().string()), script, false);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     testing_support::CheckGoldens({{"missions-progress", shot("missions-progress")}, {"missions-done", shot("missions-done")}});
 }

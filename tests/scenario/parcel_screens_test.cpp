@@ -64,10 +64,7 @@ TEST(ParcelScreensScenario, TapsUnlockBuyAndOpenParcelsAndThePanelsMatchTheirRef
         "assert ParcelManager.Slots.0.Type == Empty\n"
         "assert GUIManager.OpenPanels == ParcelsPanel\n"
         "quit\n";
-    const auto run = RunTarnvale({"--data-dir", work.path().string(), "--size", "540x960", "--seed", "7", "--fixed-dt",
-                                  "0.016666666666666666", "--wall-clock", "2026-03-01T09:00:00Z", "--uptime", "5000",
-                                  "--boot-id", "golden-boot"},
-                                 script, false);
+    const auto run = RunTarnvale(testing_support::GoldenRunArgs(work.path().string()), script, false);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     testing_support::CheckGoldens({{"parcels-panel", shot("parcels-panel")}, {"parcel-details", shot("parcel-details")}});
 }

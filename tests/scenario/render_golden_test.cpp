@@ -172,11 +172,7 @@ TEST(RenderGolden, HudWithTheMenuOpenAndClosed) {
         "assert App.Uptime >= 5000\n"
         "assert App.Uptime < 5060\n"
         "quit\n";
-    // Fixed frames on the virtual clock: every clock and so every figure on screen is the same each run.
-    const auto run = RunTarnvale({"--data-dir", work.path().string(), "--size", "540x960", "--seed", "7", "--fixed-dt",
-                                  "0.016666666666666666", "--wall-clock", "2026-03-01T09:00:00Z", "--uptime", "5000",
-                                  "--boot-id", "golden-boot"},
-                                 script, false);
+    const auto run = RunTarnvale(testing_support::GoldenRunArgs(work.path().string()), script, false);
     ASSERT_EQ(run.exitCode, 0) << run.output;
 
     std::vector<Image> actual;

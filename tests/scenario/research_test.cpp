@@ -152,10 +152,7 @@ TEST(ResearchScreen, OpenedFromTheHudACellBoughtAndClosedByTaps) {
         "wait 0.5\n"
         "assert PeopleManager.People == 21\n"  // the 20 promoted for the first mission, and this tap
         "quit\n";
-    const auto run = RunTarnvale({"--data-dir", work.path().string(), "--size", "540x960", "--seed", "7", "--fixed-dt",
-                                  "0.016666666666666666", "--wall-clock", "2026-03-01T09:00:00Z", "--uptime", "5000",
-                                  "--boot-id", "golden-boot"},
-                                 script, false);
+    const auto run = RunTarnvale(testing_support::GoldenRunArgs(work.path().string()), script, false);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     std::vector<std::pair<std::string, std::string>> shots;
     for (const char* name : {"research-badge", "research-common", "research-maxed", "research-epic"}) shots.emplace_back(name, shot(name));

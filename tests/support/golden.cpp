@@ -19,6 +19,11 @@ std::string KeptScreenshotsDir(const std::string& name) {
     return dir.string();
 }
 
+std::vector<std::string> GoldenRunArgs(const std::string& dataDir) {
+    return {"--data-dir", dataDir, "--size", "540x960", "--seed", "7", "--fixed-dt", "0.016666666666666666",
+            "--wall-clock", "2026-03-01T09:00:00Z", "--uptime", "5000", "--boot-id", "golden-boot"};
+}
+
 bool UpdatingGoldens() {
     const char* update = std::getenv("TARNVALE_UPDATE_GOLDEN");
     return update && std::string(update) == "1";

@@ -15,6 +15,11 @@ inline constexpr ImageTolerance kGoldenTolerance{16, 0.0001};
 // A folder beside the test program (in the build folder) for screenshots kept for people to look at.
 std::string KeptScreenshotsDir(const std::string& name);
 
+// The arguments of a run whose screenshots are compared with the references: the portrait window, a
+// fixed seed and fixed frames on the virtual clock from a set date, so every figure on screen is the
+// same each run.
+std::vector<std::string> GoldenRunArgs(const std::string& dataDir);
+
 // True when TARNVALE_UPDATE_GOLDEN=1: the run's screenshots become the references.
 bool UpdatingGoldens();
 
