@@ -1,43 +1,97 @@
-// The tutorial through the real program: a player who got as far as the fifth step is killed and
-// starts again there, with the HUD the earlier steps showed.
+// The tutorial through the real program: a player who taps only where the dialog and the hands ask
+// (the places read from the state dump) goes through the first city's steps, with a picture of each
+// step as it starts; killed at the fifth step, the next start is at the fifth step again.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/golden.h"
 #include "support/program.h"
 
+using testing_support::ProgramRun;
 using testing_support::RunTarnvale;
 using testing_support::TempDir;
 
 namespace {
-std::vector<std::string> WithTutorial(const TempDir& data) {
-    return {"--tutorial", "--headless", "--data-dir", data.path().string(), "--seed", "3", "--wall-clock",
-            "2026-04-01T09:00:00Z", "--uptime", "5000", "--boot-id", "b"};
+namespace fs = std::filesystem;
+
+std::vector<std::string> Args(const TempDir& data, bool window) {
+    std::vector<std::string> args = {"--tutorial", "--data-dir", data.path().string(), "--seed", "3", "--wall-clock",
+                                     "2026-04-01T09:00:00Z", "--uptime", "5000", "--boot-id", "b"};
+    if (window) args.insert(args.end(), {"--size", "540x960", "--fixed-dt", "0.1"});
+    else args.push_back("--headless");
+    return args;
 }
+
+// `taps` taps where the game asks: the dialog's "tap to go on", else a hand (the screen hands, the
+// island map's, the one in the city, the promote button's pair), each after a short wait.
+std::string Follow(int taps) {
+    std::string s = "frames 30\n";
+    for (int i = 0; i < taps; ++i)
+        s += "tap-at ConstructorPanel.Tap Hands.FollowHandFast Hands.FollowHand Hands.IslandHand Hands.HandWorldImage "
+             "Hands.PromoteHand1 Hands.ReminderHand1\nwait 0.3\n";
+    return s + "quit\n";
+}
+
+int StepIndex(const ProgramRun& run) { return run.state["Tutorial"]["Step"]["Index"].get<int>(); }
+
 }  // namespace
 
-TEST(TutorialScenario, KilledAtTheFifthStepItStartsThereAgain) {
+TEST(TutorialScenario, AFollowerOfTheHandsGoesThroughTheStepsAndAKillAtTheFifthResumesThere) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("TARNVALE_FPS", "0", 1);
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // see window_test.cpp
+    const fs::path out = testing_support::KeptScreenshotsDir("tutorial");
     TempDir data;
-    auto first = RunTarnvale(WithTutorial(data),
-                             "frames 30\n"
-                             "assert Tutorial.Step.Name == T3_Hello\n"
-                             "action build-house\naction build-store\naction build-car\n"
-                             "action promote 25\n"
-                             "wait 2\n"
-                             "action claim-mission\n"
-                             "wait 2\n"
-                             "assert Tutorial.Step.Index >= 0\n"
-                             "action save\n"
-                             "action crash\n",
-                             false);
-    ASSERT_NE(first.exitCode, 0) << first.output;
-
-    auto second = RunTarnvale(WithTutorial(data),
-                              "frames 30\n"
-                              "assert Tutorial.Step.Index == 4\n"
-                              "assert Tutorial.Step.Name == T3_BuildSecondHouse\n"
-                              "assert Tutorial.Done == false\n"
-                              "quit\n");
-    ASSERT_EQ(second.exitCode, 0) << second.output;
+    // Through the sixth step (research): the seventh and later ask for hours of play.
+    constexpr int kLastStep = 5;
+    int step = -1, furthest = -1;
+    int taps = 2;
+    bool killed = false;
+    for (int run = 0; run < 60 && step <= kLastStep; ++run) {
+        // A picture of the step the game stands at, as the player sees it a few seconds in.
+        const fs::path picture = out / "look.png";
+        const ProgramRun look = RunTarnvale(Args(data, true), "wait 6\nscreenshot " + picture.string() + "\nframes 1\nquit\n");
+        ASSERT_EQ(look.exitCode, 0) << look.output;
+        fs::rename(picture, out / ("step-" + std::to_string(StepIndex(look) + 1) + ".png"));
+        if (StepIndex(look) == 0) {
+            // The greeting's step is met by nothing saved, so the checklist's picture is taken in the same
+            // run: the greeting closed, the island tapped, the checklist read.
+            const ProgramRun checklist = RunTarnvale(
+                Args(data, true), "tap-at ConstructorPanel.Tap\nwait 1\ntap-at Hands.IslandHand\nwait 2\ntap-at ConstructorPanel.Tap\n"
+                                  "wait 3\nscreenshot " + (out / "step-2.png").string() + "\nframes 1\nquit\n");
+            ASSERT_EQ(checklist.exitCode, 0) << checklist.output;
+            EXPECT_EQ(StepIndex(checklist), 1);
+        }
+        // Only the greeting's step is met by nothing saved: a start before the first car greets again.
+        const int shown = StepIndex(look);
+        if (step > 1) ASSERT_GE(shown, step) << "a start went back to an earlier step";
+        step = shown;
+        if (step == 4 && !killed) {
+            // Killed in the middle of the fifth step, after a save: it starts there again.
+            const ProgramRun crash = RunTarnvale(Args(data, false), "frames 30\nwait 3\naction save\naction crash\n", false);
+            ASSERT_NE(crash.exitCode, 0);
+            const ProgramRun again = RunTarnvale(Args(data, false), "frames 30\nquit\n");
+            ASSERT_EQ(again.exitCode, 0) << again.output;
+            EXPECT_EQ(StepIndex(again), 4);
+            EXPECT_EQ(again.state["Tutorial"]["Step"]["Name"], "T3_BuildSecondHouse");
+            killed = true;
+        }
+        if (step > kLastStep) break;
+        // Follow until the step moves on: few taps first (a picture of every step), more when it needs them.
+        const ProgramRun follow = RunTarnvale(Args(data, false), Follow(taps));
+        ASSERT_EQ(follow.exitCode, 0) << follow.output << follow.state["Tutorial"] << follow.state["GUIManager"]
+                                      << follow.state["ConstructorPanel"] << follow.state["Hands"];
+        step = StepIndex(follow);
+        if (step > furthest) taps = 2;
+        else taps = std::min(taps * 2, 4000);
+        furthest = std::max(furthest, step);
+    }
+    EXPECT_TRUE(killed);
+    EXPECT_GT(step, kLastStep);
+    for (int s = 1; s <= kLastStep + 1; ++s) EXPECT_TRUE(fs::exists(out / ("step-" + std::to_string(s) + ".png"))) << s;
 }

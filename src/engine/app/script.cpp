@@ -49,7 +49,20 @@ constexpr VerbShape kVerbs[] = {
     {"wait", 1, 1},   {"frames", 1, 1}, {"wall", 1, 1},   {"uptime", 1, 1},   {"restart", 0, 2},
     {"pause", 0, 0},  {"resume", 0, 0}, {"quit", 0, 0},   {"tap", 2, 2},      {"hold", 3, 3},
     {"drag", 4, 5},   {"action", 1, 64}, {"assert", 3, 4}, {"screenshot", 1, 1}, {"log", 0, 64},
+    {"until", 3, 4},  {"tap-at", 1, 16},
 };
+
+// The longest an `until` (default) and a `tap-at` let the game run for their condition, in game seconds.
+constexpr double kUntilDefaultSeconds = 600;
+constexpr double kTapAtSeconds = 60;
+
+// A window pixel in a dump value: {"X": x, "Y": y} or [x, y].
+std::optional<std::pair<float, float>> PointIn(const nlohmann::json& v) {
+    if (v.is_object() && v.contains("X") && v.contains("Y") && v["X"].is_number() && v["Y"].is_number())
+        return std::pair{v["X"].get<float>(), v["Y"].get<float>()};
+    if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number()) return std::pair{v[0].get<float>(), v[1].get<float>()};
+    return std::nullopt;
+}
 
 std::string describe(const nlohmann::json& v) { return v.dump(); }
 }  // namespace
@@ -138,6 +151,14 @@ std::optional<Script> Script::Parse(const std::string& text, const std::string& 
                 if (!needNumber(i)) return bad("'" + step.verb + "' needs screen coordinates in pixels");
             if (step.args.size() > coords && !needDuration(coords)) return bad("'" + step.verb + "' needs a duration");
         }
+        if (step.verb == "until") {
+            static const char* ops[] = {"==", "!=", "<", "<=", ">", ">="};
+            bool ok = false;
+            for (const char* op : ops) ok = ok || step.args[1] == op;
+            if (!ok) return bad("unknown comparison '" + step.args[1] + "' (use == != < <= > >=)");
+            if (step.args.size() == 4 && (!needDuration(3) || *ParseDuration(step.args[3]) < 0))
+                return bad("the longest wait of 'until' must be a duration");
+        }
         if (step.verb == "assert") {
             static const char* ops[] = {"==", "!=", "<", "<=", ">", ">=", "~="};
             bool ok = false;
@@ -169,6 +190,8 @@ bool Script::CheckFinishes(double frameSeconds, std::string& error) const {
         }
         if (step.verb == "frames" && std::stod(step.args[0]) > kMaxStepFrames)
             return bad("'frames " + step.args[0] + "' cannot finish: it asks for " + limit);
+        if (step.verb == "until" && step.args.size() == 4 && frames(*ParseDuration(step.args[3])) > kMaxStepFrames)
+            return bad("'until' cannot finish: it may need " + limit);
         if ((step.verb == "hold" && frames(*ParseDuration(step.args[2])) > kMaxStepFrames) ||
             (step.verb == "drag" && step.args.size() > 4 && frames(*ParseDuration(step.args[4])) > kMaxStepFrames))
             return bad("'" + step.verb + "' cannot finish: it needs " + limit);
@@ -233,6 +256,20 @@ Script::Status Script::Advance(ScriptHost& host, double frameDt) {
             --framesRemaining_;
             return Status::Running;
         }
+        if (pending_) {
+            const ScriptStep& step = *pending_;
+            std::string failure;
+            if (step.verb == "until" ? checkDump(host, step, &failure) : startTapAt(host, step)) {
+                pending_ = nullptr;
+                continue;
+            }
+            if (pendingRemaining_ <= 0) {
+                if (step.verb == "until") return fail(step, "until " + failure.substr(std::string("assert ").size()));
+                return fail(step, "tap-at: none of the places is in the state within " + std::to_string(static_cast<int>(kTapAtSeconds)) + " s");
+            }
+            pendingRemaining_ -= frameDt;
+            return Status::Running;
+        }
         if (next_ >= steps_.size()) return Status::Finished;
         const ScriptStep& step = steps_[next_++];
         if (!runStep(host, step)) return Status::Failed;
@@ -283,6 +320,9 @@ bool Script::runStep(ScriptHost& host, const ScriptStep& step) {
         if (!err.empty()) return fail(step, "action " + a[0] + ": " + err), false;
     } else if (v == "assert") {
         return runAssert(host, step);
+    } else if (v == "until" || v == "tap-at") {
+        pending_ = &step;
+        pendingRemaining_ = v == "tap-at" ? kTapAtSeconds : a.size() == 4 ? *ParseDuration(a[3]) : kUntilDefaultSeconds;
     } else if (v == "screenshot") {
         const std::string err = host.Screenshot(a[0]);
         if (!err.empty()) return fail(step, err), false;
@@ -295,17 +335,39 @@ bool Script::runStep(ScriptHost& host, const ScriptStep& step) {
 }
 
 bool Script::runAssert(ScriptHost& host, const ScriptStep& step) {
+    std::string failure;
+    if (checkDump(host, step, &failure)) return true;
+    return fail(step, failure), false;
+}
+
+bool Script::startTapAt(ScriptHost& host, const ScriptStep& step) {
+    const nlohmann::json dump = host.StateDump();
+    for (const std::string& path : step.args) {
+        const nlohmann::json* found = FindByPath(dump, path);
+        const std::optional<std::pair<float, float>> at = found ? PointIn(*found) : std::nullopt;
+        if (!at) continue;
+        pointer_ = PointerMotion{};
+        pointer_.active = true;
+        pointer_.x0 = pointer_.x1 = at->first;
+        pointer_.y0 = pointer_.y1 = at->second;
+        Log("tap-at " + path + " (" + std::to_string(at->first) + ", " + std::to_string(at->second) + ")");
+        return true;
+    }
+    return false;
+}
+
+bool Script::checkDump(ScriptHost& host, const ScriptStep& step, std::string* failure) {
     const std::string& path = step.args[0];
     const std::string& op = step.args[1];
     const std::string& expectedText = step.args[2];
     const nlohmann::json dump = host.StateDump();
     const nlohmann::json* found = FindByPath(dump, path);
     const std::string shown = "assert " + path + " " + op + " " + expectedText;
-    if (!found) return fail(step, shown + " failed: the state has no value '" + path + "'"), false;
+    if (!found) return *failure = shown + " failed: the state has no value '" + path + "'", false;
     const nlohmann::json& actual = *found;
 
     // ~= accepts an absolute tolerance; without one, a relative 1e-6.
-    const bool hasTolerance = step.args.size() == 4;
+    const bool hasTolerance = step.verb == "assert" && step.args.size() == 4;
     double tolerance = 0;
     if (hasTolerance) parseNumber(step.args[3], tolerance);
     auto compare = [&](double x, double y) {
@@ -337,7 +399,7 @@ bool Script::runAssert(ScriptHost& host, const ScriptStep& step) {
     } else if (actual.is_null()) {
         ok = (op == "==") == (expectedText == "null");
     }
-    if (!ok) return fail(step, shown + " failed: the value is " + describe(actual)), false;
+    if (!ok) return *failure = shown + " failed: the value is " + describe(actual), false;
     return true;
 }
 

@@ -61,10 +61,14 @@ public:
     bool finished() const { return next_ >= steps_.size() && !busy(); }
 
 private:
-    bool busy() const { return waitRemaining_ > 1e-9 || framesRemaining_ > 0 || pointer_.active; }
+    bool busy() const { return waitRemaining_ > 1e-9 || framesRemaining_ > 0 || pointer_.active || pending_; }
     Status fail(const ScriptStep& step, const std::string& message);
     bool runStep(ScriptHost& host, const ScriptStep& step);  // false on failure
     bool runAssert(ScriptHost& host, const ScriptStep& step);
+    // Whether the comparison of an assert or until step holds now; otherwise why not in `failure`.
+    bool checkDump(ScriptHost& host, const ScriptStep& step, std::string* failure);
+    // Starts a tap at the first of a tap-at step's places that the state holds; false when none does.
+    bool startTapAt(ScriptHost& host, const ScriptStep& step);
     void advancePointer(ScriptHost& host, double dt);
 
     std::string fileName_;
@@ -72,6 +76,9 @@ private:
     size_t next_ = 0;
     double waitRemaining_ = 0;
     long framesRemaining_ = 0;
+    // An until or tap-at step waiting for its condition, and the game time it may still take.
+    const ScriptStep* pending_ = nullptr;
+    double pendingRemaining_ = 0;
     struct PointerMotion {
         bool active = false;
         float x0 = 0, y0 = 0, x1 = 0, y1 = 0;

@@ -40,10 +40,14 @@ void TutorialStepBase::MarkUnreachable(MissionType type) {
 
 engine::Routine TutorialStepBase::WaitForMission(MissionType type, bool* arrived) {
     *arrived = false;
-    co_await engine::Until([type] { return tutorial::CurrentMissionType() == type || !tutorial::MissionStillToCome(type); });
+    // A goal met while the mission is still to come (the missions before it wait on something the
+    // player has not done) ends the wait too: the step is over.
+    co_await engine::Until([this, type] {
+        return tutorial::CurrentMissionType() == type || !tutorial::MissionStillToCome(type) || IsMet();
+    });
     if (tutorial::CurrentMissionType() == type) {
         *arrived = true;
-    } else {
+    } else if (!IsMet()) {
         MarkUnreachable(type);
     }
 }

@@ -45,8 +45,8 @@ public:
     void MarkUnreachable(MissionType type);
 
 protected:
-    // Waits until the current mission is of `type`; `arrived` false (and the step marked
-    // unreachable) when no mission of that type is left before the chain leaves the city.
+    // Waits until the current mission is of `type`; `arrived` false when the step is met first, or (the
+    // step marked unreachable) when no mission of that type is left before the chain leaves the city.
     engine::Routine WaitForMission(MissionType type, bool* arrived);
 
     bool _unreachable = false;

@@ -1,13 +1,17 @@
 // The tutorial's hands and its guide to the next purchase or claim.
 #include "game/tutorial/tutorial_aids.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
+#include "engine/render3d/components.h"
+#include "engine/scene/find.h"
 #include "engine/scene/object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/ui_rect.h"
+#include "game/camera/zeb_cam.h"
 #include "game/core/businesses_manager.h"
 #include "game/core/game_manager.h"
 #include "game/core/houses_manager.h"
@@ -17,12 +21,14 @@
 #include "game/core/vehicles_manager.h"
 #include "game/progression/upgrade.h"
 #include "game/progression/upgrades_manager.h"
+#include "game/tutorial/tutorial.h"
 #include "game/ui/building_panel.h"
 #include "game/ui/constructor_panel.h"
 #include "game/ui/gui_manager.h"
 #include "game/ui/island_map.h"
 #include "game/ui/message_ui.h"
 #include "game/ui/mission_panel.h"
+#include "game/ui/offline_income_panel.h"
 #include "game/ui/upgrades_panel.h"
 #include "game/world/buildings.h"
 #include "game/world/vehicle_object.h"
@@ -39,6 +45,24 @@ engine::SceneObject* ResearchButtonObject() {
                : nullptr;
 }
 
+namespace {
+// The round close button of a panel's frame.
+engine::SceneObject* CloseButtonOf(const PanelBase* panel) {
+    if (!panel || !panel->_panel) return nullptr;
+    for (engine::ui::Button* button : panel->_panel->GetComponentsInChildren<engine::ui::Button>())
+        if (button->object().name() == "Close") return &button->object();
+    return nullptr;
+}
+}  // namespace
+
+engine::SceneObject* MissionPanelNextTap() {
+    const MissionPanel* panel = MissionPanel::Instance;
+    const MissionsManager* missions = MissionsManager::instance;
+    if (panel && missions && missions->CurrentMission && missions->CalculateMissionProgress() >= 1 && panel->_claimButton)
+        return &panel->_claimButton->object();
+    return CloseButtonOf(panel);
+}
+
 // ---- the guide ----
 
 namespace {
@@ -53,9 +77,21 @@ struct Pointing {
     std::optional<glm::vec3> world;
 };
 
+// A mission a later step waits for is left for that step to show (claimed now, it would be gone).
+bool LeftForALaterStep(MissionType type) {
+    const Tutorial* tutorial = Tutorial::Instance;
+    if (!tutorial) return false;
+    const int32_t current = tutorial->currentStepIndex();
+    const auto& steps = tutorial->steps();
+    for (size_t i = static_cast<size_t>(std::max(current, 0)) + 1; i < steps.size(); ++i)
+        if (steps[i]->WaitsOnMission() == type && !steps[i]->IsMet()) return true;
+    return false;
+}
+
 bool MissionReady() {
     const MissionsManager* missions = MissionsManager::instance;
-    return missions && missions->CurrentMission && missions->CalculateMissionProgress() >= 1;
+    return missions && missions->CurrentMission && missions->CalculateMissionProgress() >= 1 &&
+           !LeftForALaterStep(missions->CurrentMission->MissionType);
 }
 
 // The first plot of a kind whose not-built look shows.
@@ -66,10 +102,18 @@ Building* FirstUnbuilt(const std::vector<Building*>& buildings) {
     return nullptr;
 }
 
-VehicleObject* FirstUnboughtCar() {
-    if (!BuildingsManager::Instance || !VehiclesManager::Instance) return nullptr;
-    for (VehicleObject* car : BuildingsManager::Instance->VehiclesObjects)
-        if (car && car->object().activeInHierarchy() && !VehiclesManager::Instance->VehicleByBuildingId(car->BuildingId)) return car;
+// A car whose slot is bought (an unbought car's lookup falls back to the next slot for sale).
+bool CarBought(const VehicleObject& car) {
+    const VehicleData* slot = VehiclesManager::Instance->VehicleByBuildingId(car.BuildingId);
+    return slot && slot->Built && slot->BuildingId == car.BuildingId;
+}
+
+// The first car park with a car still for sale: a tap on the park stands for that car.
+engine::SceneObject* FirstParkWithCarForSale() {
+    if (!VehiclesManager::Instance) return nullptr;
+    for (ParkingBuilding* park : engine::FindObjectsOfType<ParkingBuilding>())
+        for (VehicleObject* car : park->vehicleObjects())
+            if (car && !CarBought(*car)) return &park->object();
     return nullptr;
 }
 
@@ -95,11 +139,11 @@ std::optional<glm::vec3> NextBuilding(bool checklistOrder) {
     };
     HouseBuilding* house = FirstUnbuilt(b.HouseBuildings);
     BusinessBuilding* store = FirstUnbuilt(b.BusinessBuildings);
-    VehicleObject* car = FirstUnboughtCar();
+    engine::SceneObject* car = FirstParkWithCarForSale();
     const Candidate candidates[] = {
         {house ? Price(HousesManager::Instance->Houses, !checklistOrder) : std::nullopt, house ? &house->object() : nullptr},
         {store ? Price(BusinessesManager::Instance->Businesses, !checklistOrder) : std::nullopt, store ? &store->object() : nullptr},
-        {car ? Price(VehiclesManager::Instance->Vehicles, !checklistOrder) : std::nullopt, car ? &car->object() : nullptr}};
+        {car ? Price(VehiclesManager::Instance->Vehicles, !checklistOrder) : std::nullopt, car}};
     if (checklistOrder) {
         const bool built[] = {HousesManager::Instance->HousesBuilt() > 0, BusinessesManager::Instance->BusinessesBuilt() > 0,
                               VehiclesManager::Instance->VehiclesBuilt() > 0};
@@ -146,6 +190,11 @@ Pointing Choose() {
     Pointing p;
     if (ConstructorPanel::Instance && ConstructorPanel::Instance->Active()) return p;
     if (MessageUI::Instance && MessageUI::Instance->Showing()) return p;
+    // The earnings while away greet a returning player: collecting them goes on.
+    if (OfflineIncomePanel::Instance && !OfflineIncomePanel::Instance->hidden() && OfflineIncomePanel::Instance->_panel) {
+        p.screen = OfflineIncomePanel::Instance->_panel->FindChild("Collect");
+        return p;
+    }
     if (BuyButtonReady()) {
         p.screen = BuildingPanel::Instance->_button;
         return p;
@@ -157,12 +206,17 @@ Pointing Choose() {
     }
     // Grow.
     if (MissionPanel::Instance && !MissionPanel::Instance->hidden()) {
-        if (MissionReady() && MissionPanel::Instance->_claimButton) p.screen = &MissionPanel::Instance->_claimButton->object();
+        p.screen = MissionPanelNextTap();
         return p;
     }
     if (UpgradesPanel::Instance && !UpgradesPanel::Instance->hidden()) {
-        p.screen = CheapestResearchCell();
+        p.screen = MissionReady() ? nullptr : CheapestResearchCell();
         p.dx = -50;
+        // Nothing more to pay here (or a mission to claim): the way out.
+        if (!p.screen) {
+            p.screen = CloseButtonOf(UpgradesPanel::Instance);
+            p.dx = 0;
+        }
         return p;
     }
     if (GUIManager::SomePanelActive()) return p;
@@ -180,9 +234,24 @@ Pointing Choose() {
     return p;
 }
 
+// The camera glides so that `point` shows in the middle of the screen when it lies outside the view.
+void BringIntoView(glm::vec3 point) {
+    ZEBCam* cam = ZEBCam::Instance;
+    if (!cam || cam->locked() || !cam->Camera()) return;
+    const glm::vec2 screen = glm::vec2(engine::render3d::Camera::screenSize());
+    const glm::vec3 at = cam->Camera()->WorldToScreenPoint(point);
+    const float margin = 0.15f;
+    if (at.z > 0 && at.x > screen.x * margin && at.x < screen.x * (1 - margin) && at.y > screen.y * margin && at.y < screen.y * (1 - margin))
+        return;
+    const glm::vec3 centre = cam->GetWorldPoint(screen * 0.5f);
+    if (centre == glm::vec3(0.0f)) return;  // no ground under the middle of the screen
+    cam->MoveToPoint(cam->transform().position() + glm::vec3(point.x - centre.x, 0, point.z - centre.z), 0.5f);
+}
+
 // What the guide showed last, so that it moves a hand only when its target changes.
 engine::SceneObject* shownScreen_ = nullptr;
 std::optional<glm::vec3> shownWorld_;
+int framesSinceView_ = 0;
 
 }  // namespace
 
@@ -206,6 +275,11 @@ void UpdateGuide() {
         if (p.screen) PointHand(p.screen, p.fromRight, p.dx, 0);
         else HideScreenHand();
         shownScreen_ = p.screen;
+    }
+    // The camera may be held (a step's lock) when the hand moves: the view is checked again twice a second.
+    if (p.world && (p.world != shownWorld_ || ++framesSinceView_ >= 30)) {
+        framesSinceView_ = 0;
+        BringIntoView(*p.world);
     }
     if (p.world != shownWorld_) {
         if (p.world) ShowWorldHandAt(*p.world);

@@ -33,14 +33,16 @@ std::optional<glm::vec3> TramViewpoint();
 // The HUD's buttons the steps point at.
 engine::SceneObject* MissionIconObject();
 engine::SceneObject* ResearchButtonObject();
+// Inside the open mission panel: its claim button once the mission is done, else its close button.
+engine::SceneObject* MissionPanelNextTap();
 
 // What the guide points at while a step waits for the player, where the step shows no hand of its own:
 //   Build: the first house, store or car still to buy in that order, then the building panel's buy button;
 //   BuyButton: only the building panel's buy button (the step points at the plot itself);
-//   Grow: a mission ready to claim (the mission button, then the claim button), else research the
-//         player can pay (the research button, then the cheapest cell), else the cheapest building
-//         the player can pay (the plot, then the buy button), else the promote button while its gauge
-//         has invitations.
+//   Grow: a mission ready to claim (the mission button, then the claim button; not one a later step
+//         waits for), else research the player can pay (the research button, then the cheapest cell in
+//         view, else the panel's close button), else the cheapest building the player can pay (the
+//         plot, then the buy button), else the promote button while its gauge has invitations.
 enum class Guidance { None, Build, BuyButton, Grow };
 void Guide(Guidance guidance);
 Guidance CurrentGuidance();

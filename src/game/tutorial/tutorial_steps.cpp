@@ -175,8 +175,10 @@ engine::Routine T3_InviteMission::PrepareRoutine() {
     tutorial::ShowMissionIcon(true);
     tutorial::PointHand(tutorial::MissionIconObject(), false);
     co_await Until([] { return PanelOpen(MissionPanel::Instance); });
-    tutorial::HideScreenHand();
+    // The panel says what the mission asks; the hand then shows the way out of it.
+    tutorial::PointHand(tutorial::MissionPanelNextTap(), true);
     co_await Until([] { return !PanelOpen(MissionPanel::Instance); });
+    tutorial::HideScreenHand();
     if (!mission->Completed) FlyToTram();
     tutorial::ShowPromoteHands(true);
     StartRoutine(MissionBanner());
@@ -190,8 +192,9 @@ engine::Routine T3_InviteMission::PrepareRoutine() {
         if (!PanelOpen(MissionPanel::Instance)) {
             tutorial::PointHand(tutorial::MissionIconObject(), false);
             co_await Until([] { return PanelOpen(MissionPanel::Instance); });
-            tutorial::HideScreenHand();
+            tutorial::PointHand(tutorial::MissionPanelNextTap(), true);  // the claim button
             co_await Until([] { return !PanelOpen(MissionPanel::Instance); });
+            tutorial::HideScreenHand();
         }
         co_await NextFrame();
     }
@@ -256,6 +259,9 @@ engine::Routine T3_ResearchMission::ResearchBanner() {
 }
 
 engine::Routine T3_ResearchMission::PrepareRoutine() {
+    // Until the research mission comes the guide leads through the missions before it (and what they
+    // ask to buy); the introduction below points with hands of its own, then the guide goes on.
+    tutorial::Guide(tutorial::Guidance::Grow);
     co_await Until([] { return HousesBuilt() > 1; });
     if (IsMet()) co_return;
     bool arrived = false;
@@ -263,12 +269,8 @@ engine::Routine T3_ResearchMission::PrepareRoutine() {
     if (!arrived) co_return;
     StartRoutine(ResearchBanner());
     co_await Seconds(3);
-    // From here on the guide leads to what pays for research and to the mission's claim; the tour
-    // below points with hands of its own while it runs.
-    if (ResearchDone() >= 1) {
-        tutorial::Guide(tutorial::Guidance::Grow);
-        co_return;
-    }
+    if (ResearchDone() >= 1) co_return;
+    tutorial::Guide(tutorial::Guidance::None);
     co_await Seconds(0.5);
     co_await tutorial::Say(Format(Term("Tutorial_EarnMoney"), Format("{0}{0}{0}", Tag(SpriteIndex::Money))));
     tutorial::PointHand(tutorial::ResearchButtonObject(), true);

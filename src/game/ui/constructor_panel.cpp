@@ -15,6 +15,7 @@
 #include "game/platform/sfx_manager.h"
 #include "game/ui/sprites.h"
 #include "game/ui/hud_style.h"
+#include "game/ui/pointing_hand.h"
 
 namespace game {
 
@@ -89,6 +90,15 @@ void ConstructorPanel::onDestroy() {
 }
 
 bool ConstructorPanel::Active() const { return _panel && _panel->activeSelf(); }
+
+void ConstructorPanel::DumpState(nlohmann::json& out) const {
+    nlohmann::json& me = out["ConstructorPanel"];
+    me["Active"] = Active();
+    me["Text"] = _text ? _text->text : "";
+    glm::vec2 at;
+    if (Active() && !closing_ && _continueText && _continueText->activeSelf() && _quoteButton && WindowPointOf(_quoteButton->object(), at))
+        me["Tap"] = {{"X", at.x}, {"Y", at.y}};
+}
 
 void ConstructorPanel::Show(const std::string& text) {
     if (_text) _text->text = text;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/app/state_dump.h"
 #include "engine/scene/component.h"
 #include "engine/sched/routine.h"
 #include "engine/sched/routine_handle.h"
@@ -24,7 +25,7 @@ namespace game {
 // Sits on a full-screen holder that stays active, with the dialog `_panel` below it. A tap (on the
 // bubble or the curtain) during the fade-in does nothing, during the reveal shows the whole text,
 // and once the hint to tap is up closes the dialog.
-class ConstructorPanel : public engine::Component {
+class ConstructorPanel : public engine::Component, public engine::IStateDump {
 public:
     static inline ConstructorPanel* Instance = nullptr;
 
@@ -54,6 +55,10 @@ public:
     bool Active() const;
     bool animating() const { return _animating; }
     bool revealing() const { return _revealing; }
+
+    // "ConstructorPanel": Active, Text, and while the hint asks for the tap that closes it, Tap (the
+    // bubble's window pixel, X and Y), where a player taps to go on.
+    void DumpState(nlohmann::json& out) const override;
 
 protected:
     void awake() override;
