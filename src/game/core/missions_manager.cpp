@@ -67,6 +67,13 @@ double TierProgress(int32_t tier) {
 
 std::string WithoutDecimals(double value) { return NumbersTools::FormatedShortTextWithoutDecimals(value); }
 
+// A count's text, in its singular form ("<key>_One") when the count reads "1": "Open 1 parcel".
+std::string CountText(const std::string& key, double count, const std::string& shown) {
+    const bool one = WithoutDecimals(count) == "1";
+    return engine::Format(engine::Term(one ? key + "_One" : key), shown);
+}
+std::string CountText(const std::string& key, double count) { return CountText(key, count, WithoutDecimals(count)); }
+
 }  // namespace
 
 double MissionsManager::CounterValue(MissionType type) {
@@ -114,10 +121,10 @@ std::string MissionsManager::MissionDescription(const Mission& mission) {
         case MissionType::CityEarnings: return Format(Term("Mission_Earn"), NumbersTools::MoneyShort(t));
         case MissionType::MoneyInBank: return Format(Term("Missions_MoneyInBank"), NumbersTools::MoneyShort(t));
         case MissionType::Research:
-            return Format(Term("Missions_Research"), SpriteTag(SpriteIndex::Research) + WithoutDecimals(t));
+            return CountText("Missions_Research", t, SpriteTag(SpriteIndex::Research) + WithoutDecimals(t));
         case MissionType::PurchasesPerSec:
             return Format("{0}{1} purchases per sec", NumbersTools::FormatShort(t), SpriteTag(SpriteIndex::Purchases));
-        case MissionType::PackagesCaught: return Format(Term("Missions_CatchParcels"), WithoutDecimals(t));
+        case MissionType::PackagesCaught: return CountText("Missions_CatchParcels", t);
         case MissionType::EarningsPerSec: return Format(Term("Missions_EarnMoreThan"), NumbersTools::MoneyShort(t));
         case MissionType::People: return Format(Term("Missions_LivesInCity"), NumbersTools::PeopleShort(t));
         case MissionType::GrowCity: return Format(Term("Missions_GrowCity"), NumbersTools::PeopleShort(t));
@@ -128,13 +135,14 @@ std::string MissionsManager::MissionDescription(const Mission& mission) {
         case MissionType::CompleteTier:
             return Format(Term("Missions_CompleteTier"), SpriteTag(SpriteIndex::Research) + WithoutDecimals(t));
         case MissionType::ResearchMoreEpic:
-            return Format("Research {0}{1} more EPIC things", WithoutDecimals(t), SpriteTag(SpriteIndex::Research));
+            return Format(WithoutDecimals(t) == "1" ? "Research {0}{1} more EPIC thing" : "Research {0}{1} more EPIC things",
+                          WithoutDecimals(t), SpriteTag(SpriteIndex::Research));
         case MissionType::LifetimeEarnings: return Format(Term("Missions_LifetimeEarnings"), NumbersTools::MoneyShort(t));
-        case MissionType::CarTap: return Format(Term("Missions_TapCars"), WithoutDecimals(t));
-        case MissionType::PeopleTap: return Format(Term("Missions_TapCitizens"), WithoutDecimals(t));
-        case MissionType::OpenParcels: return Format(Term("Missions_OpenParcels"), WithoutDecimals(t));
-        case MissionType::WatchTVAds: return Format(Term("Missions_WatchTvAds"), WithoutDecimals(t));
-        case MissionType::UseMultipliers: return Format(Term("Tutorial_UseMultiplier"), WithoutDecimals(t));
+        case MissionType::CarTap: return CountText("Missions_TapCars", t);
+        case MissionType::PeopleTap: return CountText("Missions_TapCitizens", t);
+        case MissionType::OpenParcels: return CountText("Missions_OpenParcels", t);
+        case MissionType::WatchTVAds: return CountText("Missions_WatchTvAds", t);
+        case MissionType::UseMultipliers: return CountText("Tutorial_UseMultiplier", t);
         case MissionType::Prestige: return Term("Tutorial_Prestige");
     }
     return {};

@@ -278,6 +278,37 @@ TEST(MissionTexts, CountsReadWithoutDecimalsAndRatesWithThem) {
     }
 }
 
+// A count of one reads in the singular: the chain asks for one research, one parcel, one advert.
+TEST(MissionTexts, ACountOfOneReadsInTheSingular) {
+    engine::Localization::Load();
+    engine::Localization::SetCurrentLanguage("en");
+    struct Case {
+        MissionType type;
+        const char* one;    // the end of the text for a target of 1
+        const char* three;  // and for 3
+    };
+    const Case cases[] = {
+        {MissionType::Research, "1 thing", "3 things"},
+        {MissionType::PackagesCaught, "1 package from the planes", "3 packages from the planes"},
+        {MissionType::ResearchMoreEpic, "more EPIC thing", "more EPIC things"},
+        {MissionType::CarTap, "1 driving car", "3 driving cars"},
+        {MissionType::PeopleTap, "1 citizen", "3 citizens"},
+        {MissionType::OpenParcels, "1 parcel", "3 parcels"},
+        {MissionType::WatchTVAds, "1 advert", "3 adverts"},
+        {MissionType::UseMultipliers, "1 multiplier", "3 multipliers"},
+    };
+    const auto endsWith = [](const std::string& text, const std::string& end) {
+        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    };
+    for (const Case& c : cases) {
+        const auto text = [&](double target) {
+            return MissionsManager::MissionDescription(Mission(0, c.type, target, ZebReward()));
+        };
+        EXPECT_TRUE(endsWith(text(1), c.one)) << MissionTypeName(c.type) << ": " << text(1);
+        EXPECT_TRUE(endsWith(text(3), c.three)) << MissionTypeName(c.type) << ": " << text(3);
+    }
+}
+
 TEST(MissionsTable, TheReaderRefusesWhatTheChainCannotUse) {
     auto parse = [](const char* text) { return ParseMissionsData(nlohmann::json::parse(text), "MissionsData.json"); };
     const MissionsData ok = parse(R"({"missionsData": [
