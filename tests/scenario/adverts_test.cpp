@@ -34,9 +34,11 @@ TEST(AdvertsScenario, TheSecondNetworkServesNoneReadyAnswersAtOnceAndAFailedDisp
                                  "action show-rewarded Doubler\n"
                                  "assert AdsManager.LastNetwork == AdsFallback\n"
                                  "assert AdsManager.WatchinAd == true\n"
+                                 "assert AdsManager.Volume == 0\n"
                                  "wait 6\n"
                                  "assert AdsManager.RewardedFinished == 1\n"
                                  "assert AdsManager.WatchinAd == false\n"
+                                 "assert AdsManager.Volume == 1\n"
                                  // none ready: answered at once
                                  "action ad-network fallback fail-load\n"
                                  "wait 1\n"
@@ -50,9 +52,11 @@ TEST(AdvertsScenario, TheSecondNetworkServesNoneReadyAnswersAtOnceAndAFailedDisp
                                  "action show-rewarded ParcelReduce\n"
                                  // the network's answer reaches the caller two frames later
                                  "assert AdsManager.RewardedNotFinished == 0\n"
+                                 "assert AdsManager.Volume == 0\n"
                                  "frames 2\n"
                                  "assert AdsManager.RewardedNotFinished == 1\n"
                                  "assert AdsManager.WatchinAd == false\n"
+                                 "assert AdsManager.Volume == 1\n"
                                  "assert AdsManager.LastPlacement == ParcelReduce\n"
                                  "wait 1\n"
                                  "quit\n",

@@ -186,6 +186,7 @@ void AdsManager::DumpState(nlohmann::json& out) const {
     ads["LastPlacement"] = lastPlacement;
     ads["LastNetwork"] = lastNetwork;
     ads["WatchinAd"] = WatchinAd;
+    ads["Volume"] = SfxManager::Volume();
     ads["ShowInterstitials"] = ShowInterstitials();
     ads["InterstitialInterval"] = _minInterstitialInterval();
     ads["CanShowRewarded"] = CanShowRewarded();

@@ -10,6 +10,9 @@ void SfxManager::Play(std::string_view name) { services::Locator<services::Sound
 void SfxManager::PlayRandom(std::string_view setName) {
     services::Locator<services::Sound>::Get().PlayRandom(setName);
 }
-void SfxManager::SetVolume(float volume) { services::Locator<services::Sound>::Get().SetVolume(volume); }
+void SfxManager::SetVolume(float volume) {
+    volume_ = volume;
+    services::Locator<services::Sound>::Get().SetVolume(volume);
+}
 
 }  // namespace game

@@ -37,6 +37,11 @@ public:
     static void PlayRandom(std::string_view setName);
     // The volume of everything heard (0 while a rewarded advert plays, else 1).
     static void SetVolume(float volume);
+    // The volume last set (for the dump: the sound service itself may not say).
+    static float Volume() { return volume_; }
+
+private:
+    static inline float volume_ = 1;
 };
 
 }  // namespace game
