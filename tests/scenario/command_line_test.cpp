@@ -30,6 +30,11 @@ TEST(CommandLine, BadInputFailsWithOneClearLine) {
          "steps.script:3: assert App.Frames > 100 failed: the value is 60"},
         {{"--headless", "--data-dir", dir}, "assert Nothing.Here == 1\n", 1, "the state has no value 'Nothing.Here'"},
         {{"--headless", "--data-dir", dir}, "action fly\n", 1, "action fly: unknown action"},
+        // Waits for the state: a condition that never comes ends the run after its longest wait, and so
+        // does a place to tap that never appears; a comparison without an exact meaning is refused.
+        {{"--headless", "--data-dir", dir}, "until App.Frames > 1e9 2s\n", 1, "steps.script:1: until App.Frames > 1e9 failed: the value is 12"},
+        {{"--headless", "--data-dir", dir}, "tap-at Nothing.Here App.Frames\n", 1, "steps.script:1: tap-at: none of the places is in the state within 60 s"},
+        {{"--headless", "--data-dir", dir}, "until App.Frames ~= 3\n", 2, "steps.script:1: unknown comparison '~='"},
         // What could never end is refused before the run starts.
         {{"--headless", "--data-dir", dir}, "wait 1e308\n", 2, "steps.script:1: 'wait 1e308' cannot finish"},
         {{"--headless", "--data-dir", dir}, "wait 1e306d\n", 2, "steps.script:1: 'wait' needs a duration"},
