@@ -77,8 +77,10 @@ inline std::string Tag(int spriteIndex) { return SpriteTag(spriteIndex); }
 // coloured twins, which read on white. Texts on colour keep the white ones.
 std::string OnWhite(std::string text);
 
-// Rich-text colour tags: a line already done (a checklist's bought item), and the end of a colour.
+// Rich-text colour tags: a line already done (a checklist's bought item), the red "Tip:" that leads
+// the tutorial's advice, and the end of a colour.
 inline constexpr const char* kDoneTextColor = "<#CCC>";
+inline constexpr const char* kTipTextColor = "<#FF0000FF>";
 inline constexpr const char* kEndColor = "</color>";
 
 // --- decoration ---

@@ -64,7 +64,7 @@ void TutorialInfoPanel::Fill() {
 
 std::string TutorialInfoPanel::TipText(double vehiclesUtilization, double storesUtilization, double housesUtilization) {
     const auto advice = [](const char* term, int sprite) { return Format(Term(term) + " ", Tag(sprite)); };
-    std::string tip = "<#FF0000FF>" + Term("Tips_Tip") + ": </color>";
+    std::string tip = kTipTextColor + Term("Tips_Tip") + ": " + kEndColor;
     // A share that is not a number (no capacity at all) is never "above": the advice falls through.
     if (vehiclesUtilization > kBusy) return tip + advice("Tips_Buy", SpriteIndex::Vehicle);
     if (storesUtilization > kBusy) return tip + advice("Tips_Build", SpriteIndex::Store);
