@@ -322,5 +322,19 @@ TEST_F(TutorialWorld, AnAdoptedCloudSaveEndsTheTutorialAndGivesTheHudBack) {
     EXPECT_FALSE(InfoText::Instance->infoActive());
 }
 
+// The game's own chain has, in the first city (before the mission that asks for the next city), the
+// missions the tutorial waits for, in the order its steps come: people first, then research, earnings
+// and people again. Without them a step would be skipped.
+TEST(TutorialContent, TheFirstCitysMissionsComeInTheOrderOfTheSteps) {
+    const std::vector<Mission>& chain = GetMissionsData().missionsData;
+    ASSERT_FALSE(chain.empty());
+    EXPECT_EQ(chain.front().MissionType, MissionType::People);
+    const MissionType wanted[] = {MissionType::Research, MissionType::EarningsPerSec, MissionType::People};
+    size_t next = 0;
+    for (size_t i = 1; i < chain.size() && chain[i].MissionType != MissionType::StartNewCity; ++i)
+        if (next < std::size(wanted) && chain[i].MissionType == wanted[next]) ++next;
+    EXPECT_EQ(next, std::size(wanted)) << "the first city's chain lacks a mission the tutorial waits for";
+}
+
 }  // namespace
 }  // namespace economy_test
