@@ -1,4 +1,4 @@
-// The tutorial's hands and its guide to the next purchase or claim.
+// The HUD buttons the tutorial points at, and its guide to the next purchase or claim.
 #include "game/tutorial/tutorial_aids.h"
 
 #include <algorithm>
