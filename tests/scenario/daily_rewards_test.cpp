@@ -41,8 +41,10 @@ TEST(DailyRewardsScenario, OneADayAcrossRestartsAndTheDeviceClockMovesNothing) {
          "frames 10\naction collect-daily\nassert DailyRewardManager.Collected == 2\nquit\n", 0},
         {"the device clock set back a week, 12 h later: refused", "2026-04-25T20:00:00Z", 5000 + 1.5 * kDay + 60,
          "frames 10\naction collect-daily\n", 1},
-        {"three days later: day three, and only one", "2026-05-05T08:00:00Z", 5000 + 4 * kDay,
-         "frames 10\naction collect-daily\nassert DailyRewardManager.Collected == 3\nassert DailyRewardManager.Ready == false\nquit\n", 0},
+        {"another 24 h later: day three, the third day running", "2026-05-03T08:02:00Z", 5000 + 2 * kDay + 120,
+         "frames 10\naction collect-daily\nassert DailyRewardManager.Collected == 3\nquit\n", 0},
+        {"two days later: day four, and only one", "2026-05-05T08:00:00Z", 5000 + 4 * kDay,
+         "frames 10\naction collect-daily\nassert DailyRewardManager.Collected == 4\nassert DailyRewardManager.Ready == false\nquit\n", 0},
     };
     for (const Run& r : runs) {
         SCOPED_TRACE(r.what);
