@@ -158,27 +158,33 @@ std::optional<glm::vec3> NextBuilding(bool checklistOrder) {
     return best->object->transform().position();
 }
 
-// The cheapest research cell the player can pay that shows inside the list; nullptr without one.
+// The cheapest research cell the player can pay; nullptr without one. A cell outside the list's view
+// is scrolled into it (as a drag of the list would), and pointed at once it shows.
 engine::SceneObject* CheapestResearchCell() {
     UpgradesPanel* panel = UpgradesPanel::Instance;
     if (!panel || !panel->CommonShown()) return nullptr;
     const engine::ui::UIRect* viewport = panel->_commonScroll ? panel->_commonScroll->object().GetComponent<engine::ui::UIRect>() : nullptr;
-    engine::SceneObject* best = nullptr;
+    engine::ui::UIRect* best = nullptr;
     double bestCost = std::numeric_limits<double>::infinity();
     for (UpgradeTier* tier : panel->_tiers) {
         for (UpgradeElement* cell : tier->_upgradeElements) {
             const Upgrade* u = cell ? cell->FindUpgrade() : nullptr;
             if (!u || !cell->_upgradeButton || !cell->_upgradeButton->object().activeInHierarchy()) continue;
             if (u->Level >= u->MaxLevel || !u->CanUpgradeReduced() || !cell->_upgradeButton->interactable()) continue;
-            const engine::ui::UIRect* rect = cell->_upgradeButton->object().GetComponent<engine::ui::UIRect>();
-            if (viewport && rect && !viewport->ContainsScreenPoint(rect->screenRect().center())) continue;
-            if (u->UpgradeCostReduced() < bestCost) {
+            engine::ui::UIRect* rect = cell->_upgradeButton->object().GetComponent<engine::ui::UIRect>();
+            if (rect && u->UpgradeCostReduced() < bestCost) {
                 bestCost = u->UpgradeCostReduced();
-                best = &cell->_upgradeButton->object();
+                best = rect;
             }
         }
     }
-    return best;
+    if (!best) return nullptr;
+    if (viewport && !viewport->ContainsScreenPoint(best->screenRect().center())) {
+        if (!panel->_commonScroll->isDragging())
+            panel->_commonScroll->ScrollBy({0, viewport->screenRect().center().y - best->screenRect().center().y});
+        return nullptr;
+    }
+    return &best->object();
 }
 
 bool BuyButtonReady() {
