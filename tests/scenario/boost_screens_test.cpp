@@ -30,10 +30,7 @@ constexpr const char* kWatchButton = "270 875";     // on the advert-boost panel
 }  // namespace
 
 TEST(BoostScreens, TapsAloneBuyAMultiplierWithGoldAndTheHudShowsItRunning) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("TARNVALE_FPS", "0", 1);
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // see window_test.cpp
+    testing_support::UseOffscreenWindow();
     const fs::path out = testing_support::KeptScreenshotsDir("boost-screens");
     const auto shot = [&](const std::string& name) { return (out / (name + ".png")).string(); };
     TempDir data;

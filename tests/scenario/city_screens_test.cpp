@@ -29,10 +29,7 @@ std::string Repeat(const std::string& line, int times) {
 }
 
 TEST(CityScreens, EveryCityDrawnAndTwoMatchTheirReferences) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("TARNVALE_FPS", "0", 1);
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // see window_test.cpp
+    testing_support::UseOffscreenWindow();
     const fs::path out = testing_support::KeptScreenshotsDir("city-screens");
     const auto shot = [&](const std::string& name) { return (out / (name + ".png")).string(); };
 

@@ -58,10 +58,7 @@ TEST(DailyRewardsScenario, OneADayAcrossRestartsAndTheDeviceClockMovesNothing) {
 
 // TARNVALE_UPDATE_GOLDEN=1 rewrites tests/golden/daily-rewards.png after an intended change.
 TEST(DailyRewardsScenario, ReferenceImageOfTheCalendarOnTheFirstDay) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("TARNVALE_FPS", "0", 1);
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // see window_test.cpp
+    testing_support::UseOffscreenWindow();
     TempDir work;
     const std::string shot = work / "daily-rewards.png";
     const std::string script =

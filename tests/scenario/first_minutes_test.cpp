@@ -40,10 +40,7 @@ std::string Taps(const char* at, int times) {
 }
 
 TEST(FirstMinutes, TapsAloneGrowTheFirstCity) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("TARNVALE_FPS", "0", 1);
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // see window_test.cpp
+    testing_support::UseOffscreenWindow();
     const fs::path out = testing_support::KeptScreenshotsDir("first-minutes");
     const auto shot = [&](const std::string& name) { return (out / (name + ".png")).string(); };
     // Buy what is under `at` through the panel, once the money is there.

@@ -85,10 +85,7 @@ TEST(IslandMapScenario, TheMapsButtonStartsCityOneAndThePrestigeScreenRestarts) 
 // A full house, the city-unlock notice and the screens, as a player sees them; each compared with
 // tests/golden/<name>.png.
 TEST(IslandMapScenario, ReferenceImagesOfTheMapTheScreensAndTheNotificationPanel) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("TARNVALE_FPS", "0", 1);
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // see window_test.cpp
+    testing_support::UseOffscreenWindow();
     TempDir work;
     const std::vector<std::string> names = {"notification-house", "notification-gift", "notification-city", "map", "prestige", "stats"};
     auto shot = [&](const std::string& name) { return work / (name + ".png"); };

@@ -19,10 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 testing_support::ProgramRun Window(const TempDir& data, const std::string& script) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("TARNVALE_FPS", "0", 1);
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // see window_test.cpp
+    testing_support::UseOffscreenWindow();
     return RunTarnvale({"--data-dir", data.path().string(), "--size", "540x960", "--seed", "5", "--fixed-dt", "0.05"},
                        script);
 }

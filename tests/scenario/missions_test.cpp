@@ -80,10 +80,7 @@ TEST(MissionsScenario, TheFirstMissionsAreClaimedInOrderAcrossARestart) {
 // The mission panel on screen, opened by a tap on the HUD's mission button and claimed by a tap on
 // its button; its two states are compared with tests/golden/missions-*.png.
 TEST(MissionsScenario, ThePanelOnScreenOpensClaimsAndMatchesItsReferences) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("TARNVALE_FPS", "0", 1);
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    testing_support::UseOffscreenWindow();
     TempDir work;
     auto shot = [&](const std::string& name) { return work / (name + ".png"); };
     const std::string script =

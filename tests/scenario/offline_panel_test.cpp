@@ -37,10 +37,7 @@ void PlayAndLeave(const TempDir& data) {
 
 // The game again, in a window, two hours later by every clock.
 testing_support::ProgramRun ComeBack(const TempDir& data, const std::string& script) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("TARNVALE_FPS", "0", 1);
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // see window_test.cpp
+    testing_support::UseOffscreenWindow();
     return RunTarnvale({"--data-dir", data.path().string(), "--size", "540x960", "--seed", "7", "--fixed-dt", "0.05",
                         "--wall-clock", "2026-04-01T11:01:06Z", "--uptime", "12266", "--boot-id", "a"},
                        script);

@@ -22,10 +22,7 @@ constexpr const char* kCell[] = {"145 500", "395 500", "145 780", "395 780"};
 constexpr const char* kDetailsButton = "270 870";
 
 TEST(ParcelScreensScenario, TapsUnlockBuyAndOpenParcelsAndThePanelsMatchTheirReferences) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("TARNVALE_FPS", "0", 1);
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    testing_support::UseOffscreenWindow();
     TempDir work;
     auto shot = [&](const std::string& name) { return work / (name + ".png"); };
     auto tap = [](const char* where) { return std::string("tap ") + where + "\nwait 1\n"; };

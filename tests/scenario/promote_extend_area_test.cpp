@@ -20,10 +20,7 @@ constexpr const char* kBesideIt = "tap 365 835\n";
 }  // namespace
 
 TEST(PromoteExtendArea, TapsThatDriftOffTheButtonCountOnlyWhileTappingQuickly) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("TARNVALE_FPS", "0", 1);
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // see window_test.cpp
+    testing_support::UseOffscreenWindow();
     struct Case {
         const char* gap;
         int people;

@@ -14,10 +14,7 @@ using testing_support::RunTarnvale;
 using testing_support::TempDir;
 
 TEST(PromoteReminder, HandsForAFullGaugeInTheFirstCityAndNeverAfterAPrestige) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("TARNVALE_FPS", "0", 1);
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // see window_test.cpp
+    testing_support::UseOffscreenWindow();
     const auto shot = (std::filesystem::path(testing_support::KeptScreenshotsDir("promote-reminder")) / "hands.png").string();
     TempDir data;
     const auto run = RunTarnvale(

@@ -114,10 +114,7 @@ TEST(ResearchScenario, AMoveResetsCommonResearchKeepsEpicResearchAndARestartKeep
 }
 
 TEST(ResearchScreen, OpenedFromTheHudACellBoughtAndClosedByTaps) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("TARNVALE_FPS", "0", 1);
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // see window_test.cpp
+    testing_support::UseOffscreenWindow();
     TempDir work;
     auto shot = [&](const std::string& name) { return work / (name + ".png"); };
     // Taps at window pixels of the 540 × 960 window: the research button under the bank button, the

@@ -17,10 +17,7 @@ using testing_support::RunTarnvale;
 using testing_support::TempDir;
 
 TEST(RewardEffects, CoinBurstFloatingLabelAndTheHudHiddenByALongPress) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("TARNVALE_FPS", "0", 1);
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // see window_test.cpp
+    testing_support::UseOffscreenWindow();
     const std::filesystem::path out = testing_support::KeptScreenshotsDir("reward-effects");
     const auto shot = [&](const std::string& name) { return (out / (name + ".png")).string(); };
     TempDir data;

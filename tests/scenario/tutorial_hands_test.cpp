@@ -30,10 +30,7 @@ const std::string kToTheIslandHand =
 }  // namespace
 
 TEST(TutorialHands, ATapWhereTheDumpSaysTheIslandHandPointsClosesTheMap) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("TARNVALE_FPS", "0", 1);
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // see window_test.cpp
+    testing_support::UseOffscreenWindow();
     TempDir first;
     const auto look = RunTarnvale(Window(first), kToTheIslandHand + "quit\n");
     ASSERT_EQ(look.exitCode, 0) << look.output;

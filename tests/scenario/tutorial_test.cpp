@@ -41,10 +41,7 @@ int StepIndex(const ProgramRun& run) { return run.state["Tutorial"]["Step"]["Ind
 }  // namespace
 
 TEST(TutorialScenario, AFollowerOfTheHandsGoesThroughTheStepsAndAKillAtTheFifthResumesThere) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("TARNVALE_FPS", "0", 1);
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // see window_test.cpp
+    testing_support::UseOffscreenWindow();
     const fs::path out = testing_support::KeptScreenshotsDir("tutorial");
     TempDir data;
     // Through the sixth step (research): the seventh and later ask for hours of play.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -83,6 +84,13 @@ ProgramRun Reap(const TempDir& work, pid_t pid, bool dumpState) {
     return run;
 }
 }  // namespace
+
+void UseOffscreenWindow() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("TARNVALE_FPS", "0", 1);
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+}
 
 ProgramRun RunTarnvale(std::vector<std::string> args, const std::string& script, bool dumpState) {
     TempDir work;

@@ -28,6 +28,11 @@ private:
     std::filesystem::path path_;
 };
 
+// For the runs that open a window: SDL's offscreen driver and a silent audio device, no frame-rate
+// overlay in the screenshots, and no leak checker in sanitizer builds (the GL driver, loaded and
+// unloaded at run time, keeps a small allocation that it reports without a stack it could match).
+void UseOffscreenWindow();
+
 // Runs `tarnvale args...`. When `script` is not empty it is written to a file and passed with
 // --script; when `dumpState` is set, the dump is read back into ProgramRun::state. The first city's
 // tutorial stays off (--no-tutorial) unless `args` name --tutorial.
