@@ -243,7 +243,8 @@ Pointing Choose() {
 // The camera glides so that `point` shows in the middle of the screen when it lies outside the view.
 void BringIntoView(glm::vec3 point) {
     ZEBCam* cam = ZEBCam::Instance;
-    if (!cam || cam->locked() || !cam->Camera()) return;
+    // Never against the player's own finger on the city.
+    if (!cam || cam->locked() || cam->dragging() || cam->zooming() || !cam->Camera()) return;
     const glm::vec2 screen = glm::vec2(engine::render3d::Camera::screenSize());
     const glm::vec3 at = cam->Camera()->WorldToScreenPoint(point);
     const float margin = 0.15f;
