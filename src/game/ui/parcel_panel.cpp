@@ -183,8 +183,9 @@ ParcelsPanel& ParcelsPanel::Create(UIBuilder& hud) {
         element._buttonImage = button.image;
         element._buttonText = &OneLine(button.text).label();
         element._buttonText->autoShrink = true;
-        // The advert shortening: a small white button over the picture's right, plain on every colour.
-        UIBuilder reduce = used.Child("Reduce").Anchor(Anchor::TopRight).Position(-14, 112).Size(170, 100)
+        // The advert shortening: a small white button over the picture's right, plain on every colour;
+        // 110 high, 55 px on a phone-sized window, above the smallest comfortable touch.
+        UIBuilder reduce = used.Child("Reduce").Anchor(Anchor::TopRight).Position(-14, 112).Size(170, 110)
                                .WithImage(Icon("RoundedPanel"), kWhite, true).WithButton([&element] {
                                    SfxManager::Play("UIButtonTouch");
                                    ParcelReduceAction(element.ParcelID);

@@ -13,6 +13,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "engine/ui/ui_rect.h"
 #include "game/progression/parcel_manager.h"
 #include "game/ui/message_ui.h"
 #include "game/ui/notifications_ui.h"
@@ -198,6 +199,10 @@ TEST_F(ParcelScreensTest, TheShorteningButtonAsksThenWatchesAnAdvert) {
     recorded.adverts.mediation.Ready = true;
     stepper.Frame();
     ASSERT_TRUE(cell(0)._reduceButton->activeSelf());
+    // A finger's worth on the 540 × 960 window.
+    const engine::Rect reduceRect = cell(0)._reduceButton->GetComponent<engine::ui::UIRect>()->screenRect();
+    EXPECT_GE(reduceRect.height, 48) << reduceRect.height;
+    EXPECT_GE(reduceRect.width, 48) << reduceRect.width;
     const engine::DateTime end = slot(0).EndTime();
     cell(0)._reduceButton->GetComponent<engine::ui::Button>()->Click();
     SmallPanel& card = *SmallPanel::Instance;
