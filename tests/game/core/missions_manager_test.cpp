@@ -273,8 +273,9 @@ TEST(MissionTexts, CountsReadWithoutDecimalsAndRatesWithThem) {
     for (const Case& c : cases) {
         const std::string text = MissionsManager::MissionDescription(Mission(0, c.type, c.target, ZebReward()));
         EXPECT_NE(text.find(c.shown), std::string::npos) << MissionTypeName(c.type) << ": " << text;
-        if (std::string(c.shown).find('.') == std::string::npos)
+        if (std::string(c.shown).find('.') == std::string::npos) {
             EXPECT_EQ(text.find('.'), std::string::npos) << MissionTypeName(c.type) << ": " << text;
+        }
     }
 }
 

@@ -106,7 +106,9 @@ TEST_F(ParcelsTest, UnlockTimesShorteningsAndPricesFollowTheRules) {
         SetParcelResearch(r.research);
         Parcel& p = slot(0);
         p.SetParcel(r.type);
-        if (r.start) ASSERT_TRUE(parcels().StartUnlocking(p));
+        if (r.start) {
+            ASSERT_TRUE(parcels().StartUnlocking(p));
+        }
         for (int i = 0; i < r.reduces; ++i) ASSERT_TRUE(p.ReduceUnlockingTime());
         Away(r.elapsed);
         EXPECT_EQ(p.UnlockTime(), r.unlock);
@@ -114,9 +116,12 @@ TEST_F(ParcelsTest, UnlockTimesShorteningsAndPricesFollowTheRules) {
         EXPECT_EQ(p.Reduces, r.reduces);
         EXPECT_EQ(p.ParcelStatus(), r.status);
         EXPECT_EQ(p.InstantBuyPrice(), r.price);
-        if (r.start) EXPECT_EQ(p.EndTime(), p.StartUnlockingTime + r.unlock);
-        if (r.status == ParcelStatus::Unlocking)
+        if (r.start) {
+            EXPECT_EQ(p.EndTime(), p.StartUnlockingTime + r.unlock);
+        }
+        if (r.status == ParcelStatus::Unlocking) {
             EXPECT_EQ(p.EndTimeSpan(), r.unlock - r.elapsed - r.reduce * r.reduces);
+        }
         p.SetParcel(ParcelType::Empty);
     }
 }
@@ -374,7 +379,9 @@ TEST_F(ParcelsTest, SlotsSurviveASaveAndTheGameClockNotTheWallClock) {
     Away(TimeSpan::FromHours(1), TimeSpan::FromHours(-3));
     Reload();
     for (const auto& record : SaveManager::Instance->LoadSaveObjects())
-        if (record.Name == "ParcelSave" || record.Name == "OpenedParcels") EXPECT_EQ(record.Tag, SAVE_PERMANENT);
+        if (record.Name == "ParcelSave" || record.Name == "OpenedParcels") {
+            EXPECT_EQ(record.Tag, SAVE_PERMANENT);
+        }
     ASSERT_EQ(parcels().Parcels.size(), 4u);
     EXPECT_EQ(parcels().OpenedParcels, 3);
     EXPECT_EQ(slot(0).ParcelType, ParcelType::Common);

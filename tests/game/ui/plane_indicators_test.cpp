@@ -111,10 +111,18 @@ TEST_F(PlaneMarkers, AMarkerFloatsAboveItsPlaneAndWaitsAtTheNearestEdgeBelowTheT
         EXPECT_LE(at.x, canvasSize.x - half);
         EXPECT_GE(at.y, hud::kTopBarTop + hud::kTopBarHeight + half);
         EXPECT_LE(at.y, canvasSize.y - half);
-        if (planeAt.y > canvasSize.y) EXPECT_GT(at.y, canvasSize.y - 2 * half);  // the bottom edge, not the top
-        if (planeAt.y < 0) EXPECT_LT(at.y, hud::kTopBarTop + hud::kTopBarHeight + 2 * half);
-        if (planeAt.x < 0) EXPECT_LT(at.x, 2 * half);
-        if (planeAt.x > canvasSize.x) EXPECT_GT(at.x, canvasSize.x - 2 * half);
+        if (planeAt.y > canvasSize.y) {
+            EXPECT_GT(at.y, canvasSize.y - 2 * half);  // the bottom edge, not the top
+        }
+        if (planeAt.y < 0) {
+            EXPECT_LT(at.y, hud::kTopBarTop + hud::kTopBarHeight + 2 * half);
+        }
+        if (planeAt.x < 0) {
+            EXPECT_LT(at.x, 2 * half);
+        }
+        if (planeAt.x > canvasSize.x) {
+            EXPECT_GT(at.x, canvasSize.x - 2 * half);
+        }
         if (planeAt.x > 0 && planeAt.x < canvasSize.x && planeAt.y > 0 && planeAt.y < canvasSize.y) {
             EXPECT_NEAR(at.x, planeAt.x, 1);
             EXPECT_LT(at.y, planeAt.y);  // above it, not over it
