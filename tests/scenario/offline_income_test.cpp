@@ -142,6 +142,23 @@ TEST(OfflineIncomeScenario, UnderAMinuteAwayIsHandedOverAtOnceInFull) {
     EXPECT_LE(credited, offline["Money"].get<double>() + 2 * 2 * first.perSec);  // and a second of boosted play
 }
 
+// The welcome-back panel covers the HUD's mission button: the mission panel is refused until the
+// income is collected, and opens without it.
+TEST(OfflineIncomeScenario, TheMissionPanelWaitsUntilTheOfflineIncomeIsCollected) {
+    TempDir data;
+    auto first = RunTarnvale(Headless(data, kWallAtStart, kUptimeAtStart, "boot-a"),
+                             "frames 10\naction build-house\naction build-store\naction build-car\naction promote 20\nwait 1m\n"
+                             "action open-missions\nquit\n");
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    auto back = RunTarnvale(Headless(data, "2026-04-01T11:01:06Z", kUptimeAtStart + 66 + 7200, "boot-a"),
+                            "wait 1\n"
+                            "assert OfflineManager.WaitindToCollect == true\n"
+                            "action open-missions\n"
+                            "quit\n");
+    EXPECT_EQ(back.exitCode, 1) << back.output;
+    EXPECT_NE(back.output.find("collect the offline income first"), std::string::npos) << back.output;
+}
+
 TEST(OfflineIncomeScenario, ScriptActionsRefuseWhatCannotBeDone) {
     TempDir data;
     struct Case {

@@ -43,6 +43,7 @@
 #include "game/ui/message_system.h"
 #include "game/ui/message_ui.h"
 #include "game/ui/mission_panel.h"
+#include "game/ui/offline_income_panel.h"
 #include "game/ui/upgrades_panel.h"
 #include "game/world/city_layout.h"
 #include "game/world/city_layouts.h"
@@ -206,6 +207,9 @@ void Boot(engine::App& app) {
     app.RegisterAction("open-missions", [](const std::vector<std::string>& args) -> std::string {
         if (!args.empty()) return "expected no arguments";
         if (!MissionPanel::Instance) return "the mission panel does not exist";
+        // The welcome-back card covers the HUD's mission button: the player collects first.
+        if (OfflineIncomePanel::Instance && !OfflineIncomePanel::Instance->hidden())
+            return "the offline income panel is up: collect the offline income first";
         if (MissionPanel::Instance->hidden()) MissionPanel::Instance->Show();
         return {};
     });
