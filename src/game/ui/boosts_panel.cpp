@@ -13,6 +13,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "engine/ui/scroll_view.h"
 #include "game/core/gold_manager.h"
 #include "game/core/houses_manager.h"
 #include "game/core/numbers_tools.h"
@@ -37,7 +38,9 @@ namespace {
 
 constexpr float kCardHeight = 1540;
 constexpr int kColumns = 4;
-constexpr float kTileWidth = 225, kTileHeight = 330, kGap = 16, kGridTop = 160;
+constexpr float kTileWidth = 225, kTileHeight = 330, kGap = 16;
+// The offers scroll under the title and the close button; the first row starts kFirstRow into the list.
+constexpr float kListTop = 150, kFirstRow = 10, kListBottomPad = 20;
 
 int32_t Gold() { return GoldManager::instance ? GoldManager::instance->Gold : 0; }
 std::string GoldPrice(int32_t price) { return Format("{0}{1}", Tag(SpriteIndex::Gold), price); }
@@ -235,7 +238,12 @@ BoostsPanel& BoostsPanel::Create(UIBuilder& hud) {
     UIBuilder card = holder.Child("Panel").Anchor(Anchor::StretchBottom).Position(0, -30).Size(-40, kCardHeight);
     const PanelFrame frame = AddPanelFrame(card, Term("Boosts_Title"));
     BoostsPanel& panel = holder.Add<BoostsPanel>();
-    UIBuilder grid = card.Child("Offers").Stretch(0, 0, 0, 0);
+    // With every multiplier in stock the rows run past the card: the list is dragged (or wheeled).
+    UIBuilder list = card.Child("Offers").Stretch(0, kListTop, 0, 0).WithImage(kClear).WithMask();
+    engine::ui::ScrollView& scroll = list.Add<engine::ui::ScrollView>();
+    UIBuilder grid = list.Child("Content").Anchor(Anchor::StretchTop).Pivot({0.5f, 0}).Size(0, 0);
+    scroll.content = engine::Ref<engine::ui::UIRect>(&grid.rect());
+    panel.scroll_ = &scroll;
     panel.grid_ = &grid.object();
     const MultipliersData& data = GetMultipliersData();
     for (size_t i = 0; i < data.InstantCash.size(); ++i) {
@@ -286,6 +294,7 @@ void BoostsPanel::ShowBoostsPanel() {
 void BoostsPanel::Show() {
     PanelBase::Show();
     RefreshAll();
+    if (scroll_) scroll_->setNormalizedPosition({0, 0});  // the top
 }
 
 void BoostsPanel::MakeMultiplierOffers() {
@@ -307,7 +316,7 @@ void BoostsPanel::RefreshAll() {
     auto place = [&slot](engine::Component& offer) {
         const int row = slot / kColumns, column = slot % kColumns;
         const float x = (static_cast<float>(column) - (kColumns - 1) / 2.0f) * (kTileWidth + kGap);
-        UIBuilder(offer.object()).Position(x, kGridTop + static_cast<float>(row) * (kTileHeight + kGap));
+        UIBuilder(offer.object()).Position(x, kFirstRow + static_cast<float>(row) * (kTileHeight + kGap));
         ++slot;
     };
     for (BoostMultiplierElement* offer : _multiplierElements) {
@@ -324,6 +333,10 @@ void BoostsPanel::RefreshAll() {
         offer->Refresh();
         place(*offer);
     }
+    // The list is as long as its rows, so the last one can be dragged into view.
+    const int rows = (slot + kColumns - 1) / kColumns;
+    const float height = kFirstRow + static_cast<float>(rows) * (kTileHeight + kGap) - kGap + kListBottomPad;
+    if (grid_) UIBuilder(*grid_).Size(0, height);
 }
 
 // --- the advert boost ---

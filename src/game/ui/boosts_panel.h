@@ -14,6 +14,7 @@ namespace engine::ui {
 class Button;
 class Image;
 class Label;
+class ScrollView;
 class UIBuilder;
 }  // namespace engine::ui
 
@@ -112,7 +113,8 @@ protected:
 
 private:
     void MakeMultiplierOffers();
-    engine::SceneObject* grid_ = nullptr;
+    engine::ui::ScrollView* scroll_ = nullptr;
+    engine::SceneObject* grid_ = nullptr;  // the scrolled content the offers are packed into
 };
 
 // The advert boost: x2 for a span per advert watched, up to five spans.

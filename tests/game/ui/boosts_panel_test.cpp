@@ -10,6 +10,7 @@
 
 #include "hud_world.h"
 #include "engine/input/gestures.h"
+#include "engine/input/pointer.h"
 #include "engine/l10n/localization.h"
 #include "engine/scene/lifecycle.h"
 #include "engine/scene/object.h"
@@ -18,6 +19,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/label.h"
+#include "engine/ui/ui_rect.h"
 #include "game/core/missions_manager.h"
 #include "game/core/prestidge_manager.h"
 #include "game/progression/boosts_manager.h"
@@ -157,6 +159,62 @@ TEST_F(BoostScreensTest, ALargeCashOfferStaysInsideItsTile) {
         ASSERT_TRUE(laid.fontsLoaded);
         EXPECT_TRUE(laid.fits) << cash->tile.mainText->text;
     }
+}
+
+// With every reward-only multiplier in stock the offers run to five rows, past the bottom of a
+// 540 × 960 window: a drag on the list brings the last card up, and a tap on it asks to buy it.
+TEST_F(BoostScreensTest, ADragBringsTheLastOfferIntoViewAndATapOnItBuys) {
+    for (int32_t id : {6, 7, 8, 9}) multipliers().AddMultipliersToOwned(id, 1);
+    // The last card is a people offer: a quarter of a minute's citizens and room for them, so it takes taps.
+    ASSERT_FALSE(panel->_peopleElements.empty());
+    BoostPeopleElement& last = *panel->_peopleElements.back();
+    last._minutes = 0.25;
+    houses().Houses[0].SetPeople(10);
+    stepper.RunFor(0.1);
+    panel->RefreshAll();
+    ASSERT_FALSE(last.NoRoom()) << last.People() << " for " << houses().FreePlaces() << " places";
+    ASSERT_TRUE(last.tile.button->interactable());
+    const engine::SceneObject* list = panel->_panel->FindChild("Offers");
+    ASSERT_NE(list, nullptr);
+    const auto rectOf = [](const engine::SceneObject& o) { return engine::ui::UIRect::PlacementOf(o).screenRect(); };
+    const engine::Rect view = rectOf(*list);
+    const auto inView = [&] {
+        const engine::Rect b = rectOf(last.tile.button->object());
+        return b.yMin() >= view.yMin() && b.yMax() <= view.yMax() && b.xMin() >= view.xMin() && b.xMax() <= view.xMax();
+    };
+    EXPECT_LE(view.yMax(), 960);
+    ASSERT_FALSE(inView()) << "the fifth row should start below the list";
+
+    // A slow drag up from the middle of the list (window pixels, y down), then the glide settles.
+    const float x = view.center().x, y0 = view.center().y + 200, y1 = y0 - 500;
+    engine::PointerInput::Push({engine::PointerPhase::Down, 0, x, y0});
+    stepper.Frames(1);
+    for (int i = 1; i <= 20; ++i) {
+        engine::PointerInput::Push({engine::PointerPhase::Move, 0, x, y0 + (y1 - y0) * static_cast<float>(i) / 20});
+        stepper.Frames(1);
+    }
+    engine::PointerInput::Push({engine::PointerPhase::Up, 0, x, y1});
+    stepper.RunFor(2);
+    ASSERT_TRUE(inView()) << rectOf(last.tile.button->object()).yMax() << " below " << view.yMax();
+    EXPECT_FALSE(card().IsActive()) << "a drag is not a tap";
+
+    gold().Gold = last._price;
+    const glm::vec2 at = rectOf(last.tile.button->object()).center();
+    engine::PointerInput::Push({engine::PointerPhase::Down, 0, at.x, at.y});
+    stepper.Frames(1);
+    engine::PointerInput::Push({engine::PointerPhase::Up, 0, at.x, at.y});
+    stepper.Frames(2);
+    ASSERT_TRUE(card().IsActive());
+    EXPECT_NE(card()._topText->text.find(engine::Term("General_ConfirmPurchase")), std::string::npos);
+    EXPECT_EQ(gold().Gold, last._price);  // asked first
+
+    // Opened again, the list starts from the top.
+    card().Hide();
+    panel->Hide();
+    stepper.RunFor(1);
+    panel->Show();
+    stepper.RunFor(1);
+    EXPECT_FALSE(inView());
 }
 
 TEST_F(BoostScreensTest, TheAdvertBoostStacksToFiveSpansAndThenOffersNoMore) {
