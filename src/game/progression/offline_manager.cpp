@@ -43,7 +43,9 @@ TimeSpan OfflineManager::MaxOfflineTimeSpan() const {
     return TimeSpan::FromMinutes(minutes * BankIncomeMultiplier());
 }
 
-void OfflineManager::GiveOfflineEarnings() { StartRoutine(Reckoning()); }
+void OfflineManager::GiveOfflineEarnings() {
+    reckoning_ = StartRoutine(Reckoning());
+}
 
 engine::Routine OfflineManager::Reckoning() {
     co_await engine::NextFrame();

@@ -10,6 +10,7 @@
 #include "engine/core/event.h"
 #include "engine/scene/component.h"
 #include "engine/sched/routine.h"
+#include "engine/sched/routine_handle.h"
 #include "game/persistence/save_property.h"
 
 namespace game {
@@ -43,6 +44,8 @@ public:
 
     // Starts the reckoning routine (one frame, then half a second, then Reckon).
     void GiveOfflineEarnings();
+    // True from GiveOfflineEarnings until its reckoning has run: a welcome-back panel may still open.
+    bool ReckoningPending() const { return reckoning_.isRunning(); }
     // The reckoning itself. Each re-synchronisation of the game clock (a start of the game or a
     // return from the background) is paid once: a world loaded again during a run pays nothing.
     void Reckon();
@@ -64,6 +67,8 @@ protected:
 private:
     engine::Routine Reckoning();
     void HandOver();
+
+    engine::RoutineHandle reckoning_;  // the latest reckoning routine
 
     // The clock re-synchronisation last paid for (process-wide: worlds come and go within a run).
     static inline uint64_t _paidResync = 0;

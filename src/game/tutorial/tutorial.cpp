@@ -17,11 +17,13 @@
 #include "game/core/missions_manager.h"
 #include "game/core/prestidge_manager.h"
 #include "game/persistence/save_manager.h"
+#include "game/progression/offline_manager.h"
 #include "game/ui/constructor_panel.h"
 #include "game/ui/gui_manager.h"
 #include "game/ui/hud_style.h"
 #include "game/ui/info_text.h"
 #include "game/ui/mission_panel.h"
+#include "game/ui/offline_income_panel.h"
 #include "game/ui/small_panels.h"
 #include "game/tutorial/tutorial_aids.h"
 #include "game/tutorial/tutorial_steps.h"
@@ -122,6 +124,8 @@ engine::Routine Tutorial::Driver() {
             step->MarkUnreachable(*type);
             continue;
         }
+        // A returning player collects the earnings made away before a step starts over them.
+        co_await tutorial::WaitForWelcomeBack();
         co_await step->PrepareRoutine();
         co_await engine::Until([step] { return step->IsMet() || step->unreachable(); });
         tutorial::Guide(tutorial::Guidance::None);
@@ -221,7 +225,28 @@ bool MissionStillToCome(MissionType type) {
     return false;
 }
 
+bool WelcomeBackPending() {
+    const OfflineIncomePanel* panel = OfflineIncomePanel::Instance;
+    return (OfflineManager::Instance && OfflineManager::Instance->ReckoningPending()) || (panel && !panel->hidden());
+}
+
+engine::Routine WaitForWelcomeBack() {
+    engine::SceneObject* pointed = nullptr;
+    while (WelcomeBackPending()) {
+        // The guide points at Collect while it runs; with no guide on, the wait does.
+        const OfflineIncomePanel* panel = OfflineIncomePanel::Instance;
+        if (!pointed && CurrentGuidance() == Guidance::None && panel && !panel->hidden() && panel->_panel) {
+            pointed = panel->_panel->FindChild("Collect");
+            if (pointed) PointHand(pointed, true);
+        }
+        co_await engine::NextFrame();
+    }
+    if (pointed) HideScreenHand();
+}
+
 engine::Routine Say(std::string text) {
+    if (!ConstructorPanel::Instance) co_return;
+    co_await WaitForWelcomeBack();
     if (!ConstructorPanel::Instance) co_return;
     ConstructorPanel::Instance->Show(text);
     co_await engine::NextFrame();

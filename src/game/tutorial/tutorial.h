@@ -121,7 +121,13 @@ bool MissionStillToCome(MissionType type);
 // The current mission's type, if there is one.
 std::optional<MissionType> CurrentMissionType();
 
-// The builder's dialog with `text`; the routine ends when the player has closed it.
+// True while the earnings made away are being reckoned or their panel is open: a returning player
+// collects them before the builder speaks.
+bool WelcomeBackPending();
+// Waits while WelcomeBackPending, the HUD's hand on the panel's Collect button meanwhile.
+engine::Routine WaitForWelcomeBack();
+// The builder's dialog with `text`, once no welcome-back panel is up; the routine ends when the
+// player has closed it.
 engine::Routine Say(std::string text);
 
 // The earnings a second the HUD shows: boost × money per second × the running bonus.

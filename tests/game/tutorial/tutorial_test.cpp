@@ -1,6 +1,6 @@
 // The tutorial in a city world with the HUD: where a start resumes the chain, where it does not run,
 // what it hides of a fresh HUD, the last step's marker, the skip of a step whose mission never comes,
-// and the end by a cloud save.
+// the end by a cloud save, and the welcome-back panel collected before the builder speaks.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,6 +19,8 @@
 #include "engine/ui/label.h"
 #include "game/core/missions_data.h"
 #include "game/core/missions_manager.h"
+#include "game/persistence/zeb_time.h"
+#include "game/progression/offline_manager.h"
 #include "game/tutorial/settings_icon.h"
 #include "game/tutorial/tutorial.h"
 #include "game/tutorial/tutorial_steps.h"
@@ -27,6 +29,8 @@
 #include "game/ui/info_text.h"
 #include "game/ui/island_map.h"
 #include "game/ui/mission_panel.h"
+#include "game/ui/offline_income_panel.h"
+#include "game/ui/pointing_hand.h"
 #include "game/ui/small_panels.h"
 
 namespace economy_test {
@@ -320,6 +324,36 @@ TEST_F(TutorialWorld, AnAdoptedCloudSaveEndsTheTutorialAndGivesTheHudBack) {
     EXPECT_TRUE(TopBarShown() && PromoteShown() && MissionIconShown());
     EXPECT_FALSE(ConstructorPanel::Instance->Active());
     EXPECT_FALSE(InfoText::Instance->infoActive());
+}
+
+TEST_F(TutorialWorld, AReturningPlayerCollectsTheEarningsAwayBeforeTheBuilderSpeaks) {
+    // A save from an earlier run, an hour ago, in the middle of the invitation step.
+    Start([] {
+        Invited(10);
+        (*HousesManager::Instance).Houses[0].SetPeople(10);  // the city earns while away
+        ZEBTime& clock = *ZEBTime::Instance;
+        clock.SavedTimes.SaveZEBTime = clock.SavedTimes.SaveZEBTime.AddSeconds(-3600);
+    });
+    ASSERT_EQ(StepName(), "T3_Invite");
+    OfflineIncomePanel& welcome = *OfflineIncomePanel::Instance;
+    ASSERT_FALSE(welcome.hidden());
+    ASSERT_TRUE(OfflineManager::Instance->WaitindToCollect);
+
+    // However long the player reads it, the dialog does not open over it; the hand shows Collect.
+    stepper.RunFor(5);
+    EXPECT_FALSE(ConstructorPanel::Instance->Active());
+    EXPECT_FALSE(PromoteShown());
+    engine::SceneObject* collect = welcome._panel->FindChild("Collect");
+    ASSERT_NE(collect, nullptr);
+    EXPECT_EQ(GUIManager::Instance->FollowHand->target(), collect);
+
+    // Collected: the builder speaks, and the step goes on as before.
+    welcome.CollectAndHide();
+    EXPECT_FALSE(OfflineManager::Instance->WaitindToCollect);
+    CloseDialog("Now invite 15");
+    EXPECT_FALSE(welcome.Active());
+    EXPECT_TRUE(PromoteShown());
+    EXPECT_NE(GUIManager::Instance->FollowHand->target(), collect);
 }
 
 // The game's own chain has, in the first city (before the mission that asks for the next city), the
