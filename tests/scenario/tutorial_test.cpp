@@ -1,6 +1,6 @@
 // The tutorial through the real program: a player who taps only where the dialog and the hands ask
 // (the places read from the state dump) goes through the first city's steps, with a picture of each
-// step as it starts; killed at the fifth step, the next start is at the fifth step again.
+// step as it starts (after the welcome-back panel is collected); killed at the fifth step, the next start is at the fifth step again.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -52,8 +52,15 @@ TEST(TutorialScenario, AFollowerOfTheHandsGoesThroughTheStepsAndAKillAtTheFifthR
     for (int run = 0; run < 60 && step <= kLastStep; ++run) {
         // A picture of the step the game stands at, as the player sees it a few seconds in.
         const fs::path picture = out / "look.png";
-        const ProgramRun look = RunTarnvale(Args(data, true), "wait 6\nscreenshot " + picture.string() + "\nframes 1\nquit\n");
+        ProgramRun look = RunTarnvale(Args(data, true), "wait 6\nscreenshot " + picture.string() + "\nframes 1\nquit\n");
         ASSERT_EQ(look.exitCode, 0) << look.output;
+        if (look.state["OfflineManager"]["WaitindToCollect"].get<bool>()) {
+            // A returning player is welcomed back first: the picture is taken once the hand's Collect is tapped.
+            look = RunTarnvale(Args(data, true), "wait 2\ntap-at Hands.FollowHand\nwait 6\nscreenshot " + picture.string() +
+                                                     "\nframes 1\nquit\n");
+            ASSERT_EQ(look.exitCode, 0) << look.output;
+            EXPECT_FALSE(look.state["OfflineManager"]["WaitindToCollect"].get<bool>());
+        }
         fs::rename(picture, out / ("step-" + std::to_string(StepIndex(look) + 1) + ".png"));
         if (StepIndex(look) == 0) {
             // The greeting's step is met by nothing saved, so the checklist's picture is taken in the same
