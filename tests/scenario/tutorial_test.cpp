@@ -1,5 +1,5 @@
 // The tutorial through the real program: a player who taps only where the dialog and the hands ask
-// (the places read from the state dump) goes through the first city's steps, with a picture of each
+// (the places read from the state dump) goes through all nine steps of the first city, with a picture of each
 // step as it starts (after the welcome-back panel is collected); killed at the fifth step, the next start is at the fifth step again.
 #include <gtest/gtest.h>
 
@@ -36,7 +36,11 @@ std::string Follow(int taps) {
     return s + "quit\n";
 }
 
-int StepIndex(const ProgramRun& run) { return run.state["Tutorial"]["Step"]["Index"].get<int>(); }
+// The step the game stands at, from 0; nine once the tutorial is done.
+int StepIndex(const ProgramRun& run) {
+    if (run.state["Tutorial"]["Done"].get<bool>()) return 9;
+    return run.state["Tutorial"]["Step"]["Index"].get<int>();
+}
 
 }  // namespace
 
@@ -44,8 +48,8 @@ TEST(TutorialScenario, AFollowerOfTheHandsGoesThroughTheStepsAndAKillAtTheFifthR
     testing_support::UseOffscreenWindow();
     const fs::path out = testing_support::KeptScreenshotsDir("tutorial");
     TempDir data;
-    // Through the sixth step (research): the seventh and later ask for hours of play.
-    constexpr int kLastStep = 5;
+    // Through all nine steps, to the tutorial's end.
+    constexpr int kLastStep = 8;
     int step = -1, furthest = -1;
     int taps = 2;
     bool killed = false;
@@ -88,7 +92,8 @@ TEST(TutorialScenario, AFollowerOfTheHandsGoesThroughTheStepsAndAKillAtTheFifthR
         if (step > kLastStep) break;
         // Follow until the step moves on: few taps first (a picture of every step), more when it needs them.
         const ProgramRun follow = RunTarnvale(Args(data, false), Follow(taps));
-        ASSERT_EQ(follow.exitCode, 0) << follow.output << follow.state["Tutorial"] << follow.state["GUIManager"]
+        // Once the tutorial is done no hand is left to tap, so the last follow may end on a tap that finds none.
+        if (StepIndex(follow) <= kLastStep) ASSERT_EQ(follow.exitCode, 0) << follow.output << follow.state["Tutorial"] << follow.state["GUIManager"]
                                       << follow.state["ConstructorPanel"] << follow.state["Hands"];
         step = StepIndex(follow);
         if (step > furthest) taps = 2;

@@ -318,6 +318,9 @@ engine::Routine T3_Earn150TutorialStep::EarningsBanner() {
 
 engine::Routine T3_Earn150TutorialStep::PrepareRoutine() {
     co_await Seconds(1);
+    // The guide helps the city grow while the chain is still on earlier missions (one may ask for
+    // something no hand shows, such as tapping citizens): the step's goal can be met before its mission comes.
+    tutorial::Guide(tutorial::Guidance::Grow);
     bool arrived = false;
     co_await WaitForMission(MissionType::EarningsPerSec, &arrived);
     if (!arrived) co_return;
@@ -343,6 +346,9 @@ engine::Routine T3_GrowCityTutorialStep::PeopleBanner() {
 
 engine::Routine T3_GrowCityTutorialStep::PrepareRoutine() {
     co_await Seconds(1);
+    // The guide helps the city grow while the chain is still on earlier missions (one may ask for
+    // something no hand shows, such as tapping citizens): the step's goal can be met before its mission comes.
+    tutorial::Guide(tutorial::Guidance::Grow);
     bool arrived = false;
     co_await WaitForMission(MissionType::People, &arrived);
     if (!arrived) co_return;
