@@ -7,6 +7,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/app/app.h"
+#include "engine/core/numeric.h"
 #include "engine/input/gestures.h"
 #include "engine/physics/physics.h"
 #include "engine/render3d/components.h"
@@ -124,7 +125,8 @@ ZebReward PlaneObject::RewardFor(bool special, float speed, double v, double mon
     if (special) return {RewardType::SpecialDelivery, 0};
     // Research makes the larger amount likelier (a value of 1, before any, leaves it even).
     if (draws.r < kGoldChance) return {RewardType::Gold, v * draws.r2 > 0.5 ? 6.0 : 4.0};
-    return {RewardType::Money, v * draws.m * moneyPerSec * boostValue * (static_cast<double>(speed) / MaxSpeed)};
+    // Saturated like every other income figure: a rate near the largest amount must not pay an infinite one.
+    return {RewardType::Money, engine::FiniteAmount(v * draws.m * moneyPerSec * boostValue * (static_cast<double>(speed) / MaxSpeed))};
 }
 
 ZebReward PlaneObject::SetReward() {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,6 +61,10 @@ TEST(PlaneReward, KindAndAmountFollowTheDrawsTheResearchAndTheSpeed) {
         EXPECT_EQ(reward.rewardType, c.type);
         EXPECT_NEAR(reward.Value, c.value, 1e-9 * c.value);
     }
+    // An income at the largest amount pays the largest amount, not an infinite one.
+    const double largest = std::numeric_limits<double>::max();
+    const ZebReward huge = PlaneObject::RewardFor(false, 30, 1, largest, boost, {0.5f, 60, 0.9f});
+    EXPECT_EQ(huge.Value, largest);
 }
 
 TEST(PlaneReward, ResearchMakesSixGoldLikelierOverManyDraws) {
