@@ -178,13 +178,7 @@ NotificationPanel& NotificationPanel::Create(UIBuilder& hud) {
     UIBuilder root = hud.Child("NotificationPanel").Stretch();
     NotificationPanel& panel = root.Add<NotificationPanel>();
     UIBuilder card = root.Child("Card").Anchor(Anchor::Center).Size(kCardWidth, 1000);
-    PanelFrameLook look;
-    look.shadow = true;
-    look.titleSize = 60;
-    look.closeSize = 96;
-    look.closeInset = 28;
-    look.closeGlyphSize = 48;
-    const PanelFrame frame = AddPanelFrame(card, "", look);
+    const PanelFrame frame = AddPanelFrame(card, "", PopUpCardLook());
     frame.close->OnClick.Subscribe([&panel] {
         SfxManager::Play("UIButtonTouch");
         panel.Hide();

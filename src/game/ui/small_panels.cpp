@@ -40,6 +40,16 @@ constexpr float kButtonWidth = 560, kButtonHeight = 150, kGap = 24;
 
 }  // namespace
 
+PanelFrameLook PopUpCardLook() {
+    PanelFrameLook look;
+    look.shadow = true;
+    look.titleSize = 60;
+    look.closeSize = 96;
+    look.closeInset = 28;
+    look.closeGlyphSize = 48;
+    return look;
+}
+
 bool PopOutFromPressed(engine::SceneObject& card) {
     if (card.activeSelf()) return false;
     engine::Transform& t = card.transform();
@@ -73,15 +83,10 @@ SmallPanel& SmallPanel::Create(UIBuilder& hud) {
     // The curtain takes every touch: the card is modal.
     UIBuilder curtain = root.Child("Curtain").Stretch().WithImage(WithAlpha(kDim, 0));
     UIBuilder card = root.Child("Card").Anchor(Anchor::Center).Size(kCardWidth, 900);
-    PanelFrameLook look;
-    look.shadow = true;
+    PanelFrameLook look = PopUpCardLook();
     look.titleTop = 0;  // Layout places it
     look.titleHeight = kTitleHeight;
     look.titleSideMargin = 160;
-    look.titleSize = 60;
-    look.closeSize = 96;
-    look.closeInset = 28;
-    look.closeGlyphSize = 48;
     const PanelFrame frame = AddPanelFrame(card, "", look);
     frame.close->OnClick.Subscribe([&panel] {
         SfxManager::Play("UIButtonTouch");

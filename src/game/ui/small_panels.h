@@ -20,6 +20,13 @@ class UIRect;
 }  // namespace engine
 
 namespace game {
+namespace hud {
+struct PanelFrameLook;
+}
+
+// The frame of the cards that pop up over the city (the small panel, a notification's card): a soft
+// shadow, a smaller title and a smaller close button than the sliding panels'.
+hud::PanelFrameLook PopUpCardLook();
 
 // Seconds the pop-out takes (scale and move together, ease out-quint).
 constexpr float kPopOutSeconds = 0.3f;
