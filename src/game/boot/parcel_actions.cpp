@@ -73,7 +73,7 @@ std::string UnlockNow(const Args& args) {
     const int32_t price = parcel->InstantBuyPrice();
     if (!ParcelManager::Instance->InstantOpenParcel(*parcel))
         return "not enough gold: the parcel costs " + std::to_string(price) + ", the player has " +
-               std::to_string(GoldManager::instance ? GoldManager::instance->Gold : 0);
+               std::to_string(GoldManager::Balance());
     return {};
 }
 

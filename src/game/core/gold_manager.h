@@ -23,6 +23,9 @@ public:
 
     int32_t Gold = 0;  // Permanent
 
+    // The player's gold, 0 while no city is loaded.
+    static int32_t Balance() { return instance ? instance->Gold : 0; }
+
     // The balance saturates at the 32-bit limits. Neither checks the balance: callers do.
     void GiveGold(int32_t amount, AnalyticsItemTypes itemType, const std::string& itemId);
     void SubstractGold(int32_t amount, AnalyticsItemTypes itemType, const std::string& itemId);

@@ -193,7 +193,7 @@ bool UpgradesManager::UpgradeCommon(Upgrade& u) {
 // --- epic research ---
 
 bool UpgradesManager::CanUpgradeEpic(const Upgrade& u) const {
-    const int32_t gold = GoldManager::instance ? GoldManager::instance->Gold : 0;
+    const int32_t gold = GoldManager::Balance();
     if (u.UpgradeCost() > gold) return false;
     return u.Level < u.MaxLevel;
 }
@@ -209,7 +209,7 @@ bool UpgradesManager::UpgradeEpic(Upgrade& u) {
 
 bool UpgradesManager::UpgradeEpicWithGold(Upgrade& u) {
     if (u.Level >= u.MaxLevel) return false;
-    const int32_t gold = GoldManager::instance ? GoldManager::instance->Gold : 0;
+    const int32_t gold = GoldManager::Balance();
     if (u.UpgradeCost() > gold) {
         SfxManager::Play("UIResearchUnable");
         return false;

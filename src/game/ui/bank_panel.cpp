@@ -67,7 +67,7 @@ void BankPanel::Show() {
 }
 
 void BankPanel::Refresh() {
-    const int32_t gold = GoldManager::instance ? GoldManager::instance->Gold : 0;
+    const int32_t gold = GoldManager::Balance();
     if (_goldText) _goldText->text = "<b>" + engine::Format("{0}{1}", Tag(SpriteIndex::Gold), gold) + "</b>";
     const BoostsManager* boosts = BoostsManager::Instance;
     ShowState(_x2BoostState, boosts && boosts->X2Boost());

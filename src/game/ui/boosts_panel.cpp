@@ -42,7 +42,6 @@ constexpr float kTileWidth = 225, kTileHeight = 330, kGap = 16;
 // The offers scroll under the title and the close button; the first row starts kFirstRow into the list.
 constexpr float kListTop = 150, kFirstRow = 10, kListBottomPad = 20;
 
-int32_t Gold() { return GoldManager::instance ? GoldManager::instance->Gold : 0; }
 std::string GoldPrice(int32_t price) { return Format("{0}{1}", Tag(SpriteIndex::Gold), price); }
 engine::render::Sprite Shared(engine::render::Sprite Sprites::*which) {
     return Sprites::Instance ? Sprites::Instance->*which : engine::render::Sprite{};
@@ -138,7 +137,7 @@ void BoostMultiplierElement::Tap() {
         Refresh();
         return;
     }
-    if (Gold() < boost->Price) return NotEnoughGold(boost->Price);
+    if (GoldManager::Balance() < boost->Price) return NotEnoughGold(boost->Price);
     const std::string bottom = Format("{3}: {0}\n{4}: {1}\n{5}: {2}", boost->MultiplierString(), TimeTools::FormatLong(boost->Duration()),
                                       GoldPrice(boost->Price), Term("Boosts_Boost"), Term("General_Duration"), Term("Gweneral_Cost"));
     Confirm(boost->MultiplierStringWhite(), &tile.picture->sprite, bottom, [this] { Confirmed(); });
@@ -147,7 +146,7 @@ void BoostMultiplierElement::Tap() {
 void BoostMultiplierElement::Confirmed() {
     MultiplierBoost* boost = _boost();
     if (!boost || !MultipliersManager::Instance) return;
-    if (Gold() < boost->Price) return Refused();
+    if (GoldManager::Balance() < boost->Price) return Refused();
     SfxManager::Play("UIButtonTouch");
     if (!MultipliersManager::Instance->BuyMultiplier(*boost)) return Refused();
     Bought(boost->MultiplierStringWhite(), &tile.picture->sprite);
@@ -169,7 +168,7 @@ void BoostCashElement::Refresh() {
 
 void BoostCashElement::Tap() {
     if (!Offered()) return;
-    if (Gold() < _price) return NotEnoughGold(_price);
+    if (GoldManager::Balance() < _price) return NotEnoughGold(_price);
     const std::string cash = NumbersTools::MoneyShort(Cash());
     Confirm(cash, &tile.picture->sprite,
             Format("{2}: +{0}\n{3}: {1}", cash, GoldPrice(_price), Term("General_Cash"), Term("Gweneral_Cost")), [this] { Confirmed(); });
@@ -178,7 +177,7 @@ void BoostCashElement::Tap() {
 void BoostCashElement::Confirmed() {
     if (!Offered()) return;
     const double cash = Cash();
-    if (Gold() < _price || !BoostsManager::Instance) return Refused();
+    if (GoldManager::Balance() < _price || !BoostsManager::Instance) return Refused();
     SfxManager::Play("UIButtonTouch");
     if (!BoostsManager::Instance->BuyInstantCash(cash, _price, _minutes)) return Refused();
     Bought(NumbersTools::MoneyShort(cash), &tile.picture->sprite);
@@ -213,7 +212,7 @@ void BoostPeopleElement::Refresh() {
 
 void BoostPeopleElement::Tap() {
     if (!Offered() || NoRoom()) return Refresh();
-    if (Gold() < _price) return NotEnoughGold(_price);
+    if (GoldManager::Balance() < _price) return NotEnoughGold(_price);
     const std::string people = NumbersTools::PeopleShort(People());
     Confirm(people, &tile.picture->sprite,
             Format("{2}: +{0}\n{3}: {1}", people, GoldPrice(_price), Term("Houses_Citizens"), Term("Gweneral_Cost")), [this] { Confirmed(); });

@@ -436,7 +436,7 @@ void GUIManager::OnMoneyChanged() {
 }
 
 void GUIManager::OnGoldChanged() {
-    if (goldText) goldText->text = engine::Format("{0}{1}", Tag(SpriteIndex::Gold), GoldManager::instance ? GoldManager::instance->Gold : 0);
+    if (goldText) goldText->text = engine::Format("{0}{1}", Tag(SpriteIndex::Gold), GoldManager::Balance());
 }
 
 void GUIManager::OnPeopleChanged() {
