@@ -25,7 +25,7 @@ struct SaveProperty {
     std::function<engine::serial::Value()> Get;
     // Assigns a stored value. Returns false with a reason, and leaves the property unchanged,
     // when the value's type does not fit. Returns true with a reason when part of it was dropped
-    // (an unreadable item of a list): the rest is assigned.
+    // (an unreadable item of a list) or repaired: the rest is assigned.
     std::function<bool(const engine::serial::Value&, std::string& error)> Set;
 };
 
@@ -100,6 +100,9 @@ std::optional<std::vector<T>> RecordListFromValue(const engine::serial::Value& v
         if (!record || record->type != T::kSaveType) why = std::string("not a ") + T::kSaveType;
         else parsed = T::FromRecord(*record, why);
         if (parsed) {
+            // Read with a repair (named in `why`): it loads, and the reason marks the save as not clean,
+            // so the blob it came from is kept before a later write replaces the repaired item.
+            if (!why.empty()) error += (error.empty() ? "" : "; ") + std::string("item ") + std::to_string(i) + " repaired (" + why + ")";
             out.push_back(std::move(*parsed));
             continue;
         }

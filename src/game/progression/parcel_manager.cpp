@@ -161,6 +161,9 @@ std::optional<ParcelSave> ParcelSave::FromRecord(const engine::serial::Record& r
         error = fields.error();
         return std::nullopt;
     }
+    // Kept in its place and read as an empty slot when loaded; the reason keeps the save it came from.
+    if (!KnownType(save.ParcelType) || !KnownStatus(save.ParcelStatus))
+        error = engine::Format("type {0} and status {1} are unknown, read as an empty slot", save.ParcelType, save.ParcelStatus);
     return save;
 }
 

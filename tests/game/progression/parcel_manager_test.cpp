@@ -433,5 +433,30 @@ TEST_F(ParcelsTest, StoredSlotsArePaddedToFourAndDamagedOnesAreEmpty) {
     EXPECT_EQ(saved[0].ParcelType, 3);
 }
 
+// A damaged stored slot loads in its place, but the load says so: the save system then keeps the blob
+// it came from instead of letting the next save write the repaired slot over it unseen.
+TEST_F(ParcelsTest, ADamagedStoredSlotLoadsAndIsReportedSoItsSaveIsKept) {
+    const engine::DateTime t = engine::DateTime::FromUnixSeconds(1.8e9);
+    const engine::serial::Value stored(engine::serial::List{
+        "ParcelSave", {ParcelSave{2, t, 1, 0}.ToRecord(), ParcelSave{7, t, 1, 0}.ToRecord(), ParcelSave{1, t, 0, 0}.ToRecord()}});
+    for (SaveProperty& property : parcels().SaveProperties()) {
+        if (property.Name != "ParcelSave") continue;
+        std::string error;
+        ASSERT_TRUE(property.Set(stored, error));
+        EXPECT_NE(error.find("item 1 repaired"), std::string::npos) << error;
+        parcels().OnSaveLoaded();
+        EXPECT_EQ(slot(0).ParcelType, ParcelType::Rare);
+        EXPECT_EQ(slot(1).ParcelType, ParcelType::Empty);
+        EXPECT_EQ(slot(2).ParcelType, ParcelType::Common);
+
+        // A clean list says nothing.
+        std::string none;
+        ASSERT_TRUE(property.Set(engine::serial::Value(engine::serial::List{"ParcelSave", {ParcelSave{3, t, 0, 0}.ToRecord()}}), none));
+        EXPECT_TRUE(none.empty()) << none;
+        return;
+    }
+    FAIL() << "no ParcelSave property";
+}
+
 }  // namespace
 }  // namespace economy_test
